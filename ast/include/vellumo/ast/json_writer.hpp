@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "vellumo/ast/document.hpp"
+
+namespace vellumo::ast {
+
+// The AST JSON text of a document: two-space indentation, fixed key order,
+// optional keys omitted, LF line breaks and no final line break.
+std::string to_json(const Document& document);
+
+// Appends `text` as a JSON string literal (quotes included).
+void append_json_string(std::string& out, std::string_view text);
+
+// Shortest round-trip form of a double, with ".0" on whole values; null when not finite.
+void append_json_double(std::string& out, double value);
+
+}  // namespace vellumo::ast

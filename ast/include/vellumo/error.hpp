@@ -1,0 +1,44 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vellumo {
+
+// A failure as a value: one message plus the chain of causes, outermost first.
+// Context is added by wrapping, which turns the wrapped error into the first cause.
+struct Error {
+    std::string message;
+    std::vector<std::string> causes;
+
+    Error() = default;
+    explicit Error(std::string msg) : message(std::move(msg)) {}
+    Error(std::string msg, std::vector<std::string> chain)
+        : message(std::move(msg)), causes(std::move(chain)) {}
+
+    // Returns a new error whose message is `context` and whose causes are this
+    // error's message followed by its own causes.
+    [[nodiscard]] Error wrap(std::string context) const&;
+    [[nodiscard]] Error wrap(std::string context) &&;
+
+    friend bool operator==(const Error&, const Error&) = default;
+};
+
+template <typename T>
+using Result = std::expected<T, Error>;
+
+// Shorthand for `return fail("...")` in functions returning Result<T>.
+inline std::unexpected<Error> fail(std::string message) {
+    return std::unexpected<Error>(Error(std::move(message)));
+}
+inline std::unexpected<Error> fail(Error error) {
+    return std::unexpected<Error>(std::move(error));
+}
+
+// The report that the command line prints for a failure, ending with a line feed:
+// "Error: " and the message; with causes, a blank line, "Caused by:" and the causes.
+std::string format_error_report(const Error& error);
+
+}  // namespace vellumo

@@ -1,0 +1,12 @@
+#include "vellumo/ast/document.hpp"
+
+namespace vellumo::ast {
+
+const char* node_type_tag(const Node& node) {
+    static constexpr const char* tags[] = {"section", "paragraph", "bullet_list", "ordered_list", "list_item",
+                                           "cover",   "figure",    "code_block",  "table",        "admonition"};
+    static_assert(std::size(tags) == std::variant_size_v<Node::Variant>);
+    return tags[node.value.index()];
+}
+
+}  // namespace vellumo::ast

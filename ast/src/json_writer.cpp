@@ -1,0 +1,356 @@
+#include "vellumo/ast/json_writer.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace vellumo::ast {
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t run_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.substr(run_start, i - run_start));
+        run_start = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 0xF]);
+        }
+    }
+    out.append(text.substr(run_start));
+    out.push_back('"');
+}
+
+void append_json_double(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    out += digits;
+    // A whole number in plain notation still shows that it is a float.
+    if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+namespace {
+
+template <typename Integer>
+void append_integer(std::string& out, Integer value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// Streams the indented layout: containers open with their bracket, every member
+// starts on its own line, and an empty container closes right after opening.
+class Writer {
+public:
+    explicit Writer(std::string& out) : out_(out) {}
+
+    void open(char bracket) {
+        out_.push_back(bracket);
+        has_member_.push_back(false);
+    }
+    void close(char bracket) {
+        const bool had_member = has_member_.back();
+        has_member_.pop_back();
+        if (had_member) newline_indent(has_member_.size());
+        out_.push_back(bracket);
+    }
+    // Starts an array element.
+    void element() {
+        out_ += has_member_.back() ? ",\n" : "\n";
+        has_member_.back() = true;
+        indent(has_member_.size());
+    }
+    // Starts an object member: key and ": ".
+    void key(std::string_view name) {
+        element();
+        append_json_string(out_, name);
+        out_ += ": ";
+    }
+
+    void string(std::string_view text) { append_json_string(out_, text); }
+    void raw(std::string_view text) { out_ += text; }
+    std::string& out() { return out_; }
+    std::size_t depth() const { return has_member_.size(); }
+
+private:
+    void newline_indent(std::size_t depth) {
+        out_.push_back('\n');
+        indent(depth);
+    }
+    void indent(std::size_t depth) { out_.append(depth * 2, ' '); }
+
+    std::string& out_;
+    std::vector<bool> has_member_;
+};
+
+void write_value(Writer& w, const JsonValue& value);
+
+void write_text_map(Writer& w, const TextMap& map) {
+    w.open('{');
+    for (const auto& [k, v] : map) {
+        w.key(k);
+        w.string(v);
+    }
+    w.close('}');
+}
+
+void write_hints(Writer& w, const RenderHints& hints) {
+    w.open('{');
+    for (const auto& [k, v] : hints) {
+        w.key(k);
+        write_value(w, v);
+    }
+    w.close('}');
+}
+
+struct ValueVisitor {
+    Writer& w;
+    void operator()(std::monostate) const { w.raw("null"); }
+    void operator()(bool b) const { w.raw(b ? "true" : "false"); }
+    void operator()(std::uint64_t n) const { append_integer(w.out(), n); }
+    void operator()(std::int64_t n) const { append_integer(w.out(), n); }
+    void operator()(double d) const { append_json_double(w.out(), d); }
+    void operator()(const std::string& s) const { w.string(s); }
+    void operator()(const JsonValue::Array& array) const {
+        w.open('[');
+        for (const auto& element : array) {
+            w.element();
+            write_value(w, element);
+        }
+        w.close(']');
+    }
+    void operator()(const JsonValue::Object& object) const { write_hints(w, object); }
+};
+
+void write_value(Writer& w, const JsonValue& value) { std::visit(ValueVisitor{w}, value.value); }
+
+void write_optional_text(Writer& w, std::string_view name, const std::optional<std::string>& text) {
+    if (!text) return;
+    w.key(name);
+    w.string(*text);
+}
+
+void write_optional_hints(Writer& w, const std::optional<RenderHints>& hints) {
+    if (!hints) return;
+    w.key("render_hints");
+    write_hints(w, *hints);
+}
+
+void write_node(Writer& w, const Node& node);
+
+void write_nodes(Writer& w, const std::vector<Node>& nodes) {
+    w.open('[');
+    for (const auto& node : nodes) {
+        w.element();
+        write_node(w, node);
+    }
+    w.close(']');
+}
+
+// The fields of a list item after its optional "type" key.
+void write_list_item_fields(Writer& w, const ListItemNode& item);
+
+void write_items(Writer& w, const std::vector<ListItemNode>& items) {
+    w.open('[');
+    for (const auto& item : items) {
+        w.element();
+        w.open('{');
+        write_list_item_fields(w, item);
+        w.close('}');
+    }
+    w.close(']');
+}
+
+void write_list_item_fields(Writer& w, const ListItemNode& item) {
+    w.key("text");
+    w.string(item.text);
+    if (!item.children.empty()) {
+        w.key("children");
+        write_items(w, item.children);
+    }
+    w.key("node_id");
+    w.string(item.node_id);
+}
+
+struct NodeVisitor {
+    Writer& w;
+
+    void operator()(const SectionNode& s) const {
+        w.key("number");
+        w.string(s.number);
+        w.key("title");
+        w.string(s.title);
+        w.key("level");
+        append_integer(w.out(), unsigned{s.level});
+        w.key("children");
+        write_nodes(w, s.children);
+        w.key("node_id");
+        w.string(s.node_id);
+        if (s.source) {
+            w.key("source");
+            w.open('{');
+            w.key("line");
+            append_integer(w.out(), s.source->line);
+            w.close('}');
+        }
+        write_optional_text(w, "semantic_type", s.semantic_type);
+        write_optional_hints(w, s.render_hints);
+    }
+    void operator()(const Paragraph& p) const {
+        w.key("text");
+        w.string(p.text);
+        w.key("node_id");
+        w.string(p.node_id);
+    }
+    void operator()(const BulletList& l) const { list(l.items, l.node_id); }
+    void operator()(const OrderedList& l) const { list(l.items, l.node_id); }
+    void operator()(const ListItemNode& item) const { write_list_item_fields(w, item); }
+    void operator()(const Cover& c) const {
+        w.key("layout");
+        w.string(c.layout);
+        w.key("fields");
+        write_text_map(w, c.fields);
+        w.key("node_id");
+        w.string(c.node_id);
+    }
+    void operator()(const FigureNode& f) const {
+        w.key("src");
+        w.string(f.src);
+        write_optional_text(w, "alt", f.alt);
+        write_optional_text(w, "caption", f.caption);
+        write_optional_text(w, "width", f.width);
+        write_optional_hints(w, f.render_hints);
+        w.key("node_id");
+        w.string(f.node_id);
+    }
+    void operator()(const CodeBlockNode& c) const {
+        write_optional_text(w, "language", c.language);
+        w.key("content");
+        w.string(c.content);
+        write_optional_text(w, "caption", c.caption);
+        write_optional_hints(w, c.render_hints);
+        w.key("node_id");
+        w.string(c.node_id);
+    }
+    void operator()(const TableNode& t) const {
+        w.key("data_source");
+        w.string(t.data_source);
+        write_optional_text(w, "caption", t.caption);
+        if (t.columns) {
+            w.key("columns");
+            w.open('[');
+            for (const auto& column : *t.columns) {
+                w.element();
+                w.string(column);
+            }
+            w.close(']');
+        }
+        write_optional_hints(w, t.render_hints);
+        w.key("node_id");
+        w.string(t.node_id);
+    }
+    void operator()(const AdmonitionNode& a) const {
+        w.key("level");
+        w.string(a.level);
+        w.key("children");
+        write_nodes(w, a.children);
+        write_optional_hints(w, a.render_hints);
+        w.key("node_id");
+        w.string(a.node_id);
+    }
+
+    void list(const std::vector<ListItemNode>& items, const std::string& node_id) const {
+        w.key("items");
+        write_items(w, items);
+        w.key("node_id");
+        w.string(node_id);
+    }
+};
+
+void write_node(Writer& w, const Node& node) {
+    w.open('{');
+    w.key("type");
+    w.string(node_type_tag(node));
+    std::visit(NodeVisitor{w}, node.value);
+    w.close('}');
+}
+
+void write_cover(Writer& w, const CoverInfo& cover) {
+    w.open('{');
+    w.key("type");
+    w.string(cover.type);
+    w.key("title");
+    w.string(cover.title);
+    if (!cover.subtitle.empty()) {
+        w.key("subtitle");
+        w.string(cover.subtitle);
+    }
+    if (!cover.description.empty()) {
+        w.key("description");
+        w.string(cover.description);
+    }
+    if (!cover.metadata.empty()) {
+        w.key("metadata");
+        write_text_map(w, cover.metadata);
+    }
+    w.close('}');
+}
+
+// A rough size of the output, so that large documents are written without regrowing.
+std::size_t estimated_size(const std::vector<Node>& nodes) {
+    std::size_t total = 0;
+    for (const auto& node : nodes) {
+        if (const auto* section = node.get_if<SectionNode>()) total += 256 + estimated_size(section->children);
+        else if (const auto* p = node.get_if<Paragraph>()) total += 96 + p->text.size() * 11 / 10;
+        else total += 256;
+    }
+    return total;
+}
+
+}  // namespace
+
+std::string to_json(const Document& document) {
+    std::string out;
+    out.reserve(1024 + estimated_size(document.children));
+    Writer w(out);
+    w.open('{');
+    w.key("type");
+    w.string(document.type);
+    if (document.cover) {
+        w.key("cover");
+        write_cover(w, *document.cover);
+    }
+    w.key("title");
+    w.string(document.title);
+    write_optional_text(w, "subtitle", document.subtitle);
+    write_optional_text(w, "description", document.description);
+    if (!document.metadata.empty()) {
+        w.key("metadata");
+        write_text_map(w, document.metadata);
+    }
+    w.key("children");
+    write_nodes(w, document.children);
+    w.key("node_id");
+    w.string(document.node_id);
+    w.close('}');
+    return out;
+}
+
+}  // namespace vellumo::ast

@@ -1,0 +1,261 @@
+#include "vellumo/ast/json_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vellumo::ast {
+namespace {
+
+Document minimal_document() {
+    Document doc;
+    doc.cover = CoverInfo{};
+    doc.cover->title = "SIDECAR Capability Demonstration";
+    doc.title = "SIDECAR Capability Demonstration";
+    return doc;
+}
+
+TEST(JsonWriter, MinimalDocumentIsExactlyTenLinesWithoutFinalLineBreak) {
+    EXPECT_EQ(to_json(minimal_document()),
+              "{\n"
+              "  \"type\": \"document\",\n"
+              "  \"cover\": {\n"
+              "    \"type\": \"cover\",\n"
+              "    \"title\": \"SIDECAR Capability Demonstration\"\n"
+              "  },\n"
+              "  \"title\": \"SIDECAR Capability Demonstration\",\n"
+              "  \"children\": [],\n"
+              "  \"node_id\": \"doc\"\n"
+              "}");
+}
+
+TEST(JsonWriter, PresentEmptySubtitleOnRootIsWrittenButEmptyCoverSubtitleIsNot) {
+    Document doc = minimal_document();
+    doc.subtitle = "";
+    const std::string json = to_json(doc);
+    EXPECT_NE(json.find("  \"subtitle\": \"\",\n"), std::string::npos);
+    EXPECT_EQ(json.find("    \"subtitle\""), std::string::npos);
+}
+
+TEST(JsonWriter, RootWithoutCoverStartsWithTitle) {
+    Document doc;
+    doc.title = "T";
+    EXPECT_EQ(to_json(doc), "{\n  \"type\": \"document\",\n  \"title\": \"T\",\n  \"children\": [],\n  \"node_id\": \"doc\"\n}");
+}
+
+TEST(JsonWriter, MetadataKeysInByteOrder) {
+    Document doc;
+    doc.metadata = {{"_comments", "c"}, {"version", "v"}, {"Version", "V"}, {"Author", "a"}};
+    const std::string json = to_json(doc);
+    const auto author = json.find("\"Author\""), upper = json.find("\"Version\""), lower = json.find("\"version\""),
+               comments = json.find("\"_comments\"");
+    EXPECT_LT(author, upper);
+    EXPECT_LT(upper, comments);
+    EXPECT_LT(comments, lower);
+}
+
+TEST(JsonWriter, StringEscapes) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a\"b\\c", R"("a\"b\\c")"},
+        {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
+        {std::string("\x0b\x1f\x01", 3), R"("\u000b\u001f\u0001")"},
+        {std::string(1, '\0'), R"("\u0000")"},
+        {"a/b\x7f\xc3\xa9", "\"a/b\x7f\xc3\xa9\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        append_json_string(out, c.input);
+        EXPECT_EQ(out, c.expected) << c.input;
+    }
+}
+
+TEST(JsonWriter, NumberForms) {
+    struct Case {
+        JsonValue value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {JsonValue(std::uint64_t{2}), "2"},
+        {JsonValue(2.0), "2.0"},
+        {JsonValue(std::int64_t{-3}), "-3"},
+        {JsonValue(0.1), "0.1"},
+        {JsonValue(-0.5), "-0.5"},
+        {JsonValue(1e300), "1e+300"},
+        {JsonValue(std::numeric_limits<double>::infinity()), "null"},
+        {JsonValue(std::nan("")), "null"},
+        {JsonValue(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
+        {JsonValue(nullptr), "null"},
+        {JsonValue(true), "true"},
+        {JsonValue(false), "false"},
+    };
+    for (const auto& c : cases) {
+        FigureNode figure;
+        figure.src = "x";
+        figure.render_hints = RenderHints{{"k", c.value}};
+        Document doc;
+        doc.children.push_back(Node(figure));
+        const std::string json = to_json(doc);
+        EXPECT_NE(json.find("\"k\": " + c.expected + "\n"), std::string::npos) << c.expected << "\n" << json;
+    }
+}
+
+TEST(JsonWriter, SectionWithListsAndOptionalKeys) {
+    SectionNode section;
+    section.number = "1.";
+    section.title = "Purpose";
+    section.level = 1;
+    section.node_id = "sec-1";
+    section.source = SourceRef{12};
+    ListItemNode nested{"child", {}, "li-1.-b0-1"};
+    BulletList list{{ListItemNode{"parent", {nested}, "li-1.-b0-0"}}, "bl-1.-0"};
+    section.children.push_back(Node(list));
+    section.children.push_back(Node(SectionNode{}));
+    Document doc;
+    doc.children.push_back(Node(section));
+    EXPECT_EQ(to_json(doc),
+              R"({
+  "type": "document",
+  "title": "",
+  "children": [
+    {
+      "type": "section",
+      "number": "1.",
+      "title": "Purpose",
+      "level": 1,
+      "children": [
+        {
+          "type": "bullet_list",
+          "items": [
+            {
+              "text": "parent",
+              "children": [
+                {
+                  "text": "child",
+                  "node_id": "li-1.-b0-1"
+                }
+              ],
+              "node_id": "li-1.-b0-0"
+            }
+          ],
+          "node_id": "bl-1.-0"
+        },
+        {
+          "type": "section",
+          "number": "",
+          "title": "",
+          "level": 0,
+          "children": [],
+          "node_id": ""
+        }
+      ],
+      "node_id": "sec-1",
+      "source": {
+        "line": 12
+      }
+    }
+  ],
+  "node_id": "doc"
+})");
+}
+
+TEST(JsonWriter, InjectedBlocksOmitAbsentKeysAndKeepEmptyContainers) {
+    Document doc;
+    doc.children.push_back(Node(FigureNode{"a.svg", std::nullopt, std::nullopt, std::nullopt, RenderHints{}, "f"}));
+    doc.children.push_back(Node(TableNode{"", std::nullopt, std::vector<std::string>{}, std::nullopt, "t"}));
+    doc.children.push_back(Node(CodeBlockNode{std::nullopt, "x", std::nullopt, std::nullopt, "c"}));
+    doc.children.push_back(Node(Cover{"l", {}, "cv"}));
+    doc.children.push_back(Node(ListItemNode{"item", {}, "li"}));
+    AdmonitionNode admonition{"note", {Node(Paragraph{"p", "p0"})}, RenderHints{{"title", "T"}}, "a"};
+    doc.children.push_back(Node(admonition));
+    EXPECT_EQ(to_json(doc),
+              R"({
+  "type": "document",
+  "title": "",
+  "children": [
+    {
+      "type": "figure",
+      "src": "a.svg",
+      "render_hints": {},
+      "node_id": "f"
+    },
+    {
+      "type": "table",
+      "data_source": "",
+      "columns": [],
+      "node_id": "t"
+    },
+    {
+      "type": "code_block",
+      "content": "x",
+      "node_id": "c"
+    },
+    {
+      "type": "cover",
+      "layout": "l",
+      "fields": {},
+      "node_id": "cv"
+    },
+    {
+      "type": "list_item",
+      "text": "item",
+      "node_id": "li"
+    },
+    {
+      "type": "admonition",
+      "level": "note",
+      "children": [
+        {
+          "type": "paragraph",
+          "text": "p",
+          "node_id": "p0"
+        }
+      ],
+      "render_hints": {
+        "title": "T"
+      },
+      "node_id": "a"
+    }
+  ],
+  "node_id": "doc"
+})");
+}
+
+TEST(JsonWriter, NestedHintValues) {
+    JsonValue::Object inner{{"b", JsonValue(JsonValue::Array{})}, {"a", JsonValue(JsonValue::Array{1, "x"})}};
+    Document doc;
+    doc.children.push_back(
+        Node(CodeBlockNode{"yaml", "", "cap", RenderHints{{"o", JsonValue(inner)}, {"e", JsonValue(JsonValue::Object{})}}, "c"}));
+    EXPECT_EQ(to_json(doc),
+              R"({
+  "type": "document",
+  "title": "",
+  "children": [
+    {
+      "type": "code_block",
+      "language": "yaml",
+      "content": "",
+      "caption": "cap",
+      "render_hints": {
+        "e": {},
+        "o": {
+          "a": [
+            1,
+            "x"
+          ],
+          "b": []
+        }
+      },
+      "node_id": "c"
+    }
+  ],
+  "node_id": "doc"
+})");
+}
+
+}  // namespace
+}  // namespace vellumo::ast

@@ -1,0 +1,45 @@
+#include "vellumo/text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vellumo::text {
+namespace {
+
+TEST(Utf8, Validation) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ascii", true},
+        {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", true},
+        {"\xc0\xaf", false},          // overlong
+        {"\xed\xa0\x80", false},      // surrogate
+        {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xc3", false},              // truncated
+        {"\x80", false},              // lone continuation
+        {"abcdefgh\xff", false},      // after the ASCII fast path
+        {"\xef\xbb\xbf", true},       // byte-order mark is valid UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(Utf8, CountsCodePointsNotBytes) { EXPECT_EQ(count_code_points("a\xc3\xa9\xe2\x82\xac"), 3u); }
+
+TEST(Whitespace, TrimUsesUnicodeWhiteSpace) {
+    EXPECT_EQ(trim(" \t\xc2\xa0x y\xe3\x80\x80\n"), "x y");
+    EXPECT_EQ(trim("\xe2\x80\x8bx"), "\xe2\x80\x8bx");  // zero-width space is not White_Space
+    EXPECT_EQ(trim("   "), "");
+    EXPECT_EQ(trim_end("x\xc2\x85"), "x");
+    EXPECT_EQ(trim_start("\xe2\x80\xa8x "), "x ");
+}
+
+TEST(Ascii, CaseHelpersTouchOnlyAsciiLetters) {
+    EXPECT_EQ(ascii_lower("NoTe\xc3\x89"), "note\xc3\x89");
+    EXPECT_TRUE(ascii_iequals("NOTE", "note"));
+    EXPECT_FALSE(ascii_iequals("note", "notes"));
+}
+
+}  // namespace
+}  // namespace vellumo::text

@@ -1,0 +1,8 @@
+# vellumo_add_test(NAME name SOURCES ... LIBS ...)
+# One GoogleTest executable per call, registered with CTest as a single test.
+function(vellumo_add_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+endfunction()
