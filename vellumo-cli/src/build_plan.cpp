@@ -1,0 +1,82 @@
+#include "build_plan.hpp"
+
+#include "path_display.hpp"
+#include "vellumo/text.hpp"
+
+namespace vellumo::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The parent of a path, or nothing for a root or a bare name without directory.
+std::optional<fs::path> parent_of(const fs::path& path) {
+    if (!path.has_relative_path()) return std::nullopt;
+    return path.parent_path();
+}
+
+Result<BuildPlan> resolve_project_mode(const BuildCommand& command) {
+    if (command.sidecar)
+        return fail("--sidecar is not allowed in project mode; use the project's SIDECAR/sidecar.yaml instead.");
+
+    std::error_code ec;
+    const fs::path directory = fs::canonical(command.input, ec);
+    if (ec) return fail(os_error(ec).wrap("failed to canonicalize project directory: " + display(command.input)));
+
+    const std::string name = directory.filename().string();
+    if (name.empty() || !text::is_valid_utf8(name)) return fail("invalid project directory name");
+
+    BuildPlan plan;
+    plan.input_file = directory / "input.vlm";
+    if (!fs::exists(plan.input_file, ec))
+        return fail("project mode expects input.vlm in directory: " + display(directory));
+
+    const fs::path sidecar = directory / "SIDECAR" / "sidecar.yaml";
+    if (fs::exists(sidecar, ec)) plan.sidecar_file = sidecar;
+
+    plan.html_out = command.o.value_or(directory / (name + ".html"));
+    plan.base_json_out = command.base_json.value_or(directory / (name + ".base_ast.json"));
+    plan.final_json_out = command.final_json.value_or(directory / (name + ".final_ast.json"));
+    plan.root_dir = directory;
+    plan.strict = !command.no_strict;
+    return plan;
+}
+
+Result<BuildPlan> resolve_file_mode(const BuildCommand& command) {
+    std::error_code ec;
+    if (!fs::exists(command.input, ec)) return fail("input file does not exist: " + display(command.input));
+
+    BuildPlan plan;
+    plan.input_file = fs::canonical(command.input, ec);
+    if (ec) return fail(os_error(ec).wrap("failed to canonicalize input file: " + display(command.input)));
+
+    if (!command.o) return fail("-o/--o is required in file mode");
+    plan.html_out = *command.o;
+    plan.base_json_out = command.base_json;
+    plan.final_json_out = command.final_json;
+
+    if (command.sidecar) {
+        plan.sidecar_file = fs::canonical(*command.sidecar, ec);
+        if (ec) return fail(os_error(ec).wrap("failed to canonicalize SIDECAR file: " + display(*command.sidecar)));
+    }
+
+    // A sidecar at <root>/SIDECAR/sidecar.yaml makes <root> the render root.
+    std::optional<fs::path> root;
+    if (plan.sidecar_file) {
+        if (auto parent = parent_of(*plan.sidecar_file)) root = parent_of(*parent);
+    }
+    if (!root) root = parent_of(plan.input_file);
+    plan.root_dir = root.value_or(".");
+    plan.strict = !command.no_strict;
+    return plan;
+}
+
+}  // namespace
+
+Result<BuildPlan> resolve_build_plan(const BuildCommand& command) {
+    std::error_code ec;
+    if (fs::is_directory(command.input, ec)) return resolve_project_mode(command);
+    return resolve_file_mode(command);
+}
+
+}  // namespace vellumo::cli

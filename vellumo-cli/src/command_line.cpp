@@ -1,0 +1,142 @@
+#include "command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+namespace vellumo::cli {
+
+namespace {
+
+constexpr const char* build_about = "Build HTML from TEXT input, optionally via SIDECAR injection";
+constexpr const char* build_long_about =
+    "Build HTML from TEXT input, optionally via SIDECAR injection\n"
+    "\n"
+    "Two usage styles: 1) File mode: vellumo-cli build input.vlm --sidecar SIDECAR/sidecar.yaml -o out.html\n"
+    "\n"
+    "2) Project directory mode: vellumo-cli build ./MyProject\n"
+    "\n"
+    "In project mode the CLI expects: input.vlm SIDECAR/sidecar.yaml (optional)\n"
+    "\n"
+    "And writes: <project_name>.base_ast.json <project_name>.final_ast.json <project_name>.html";
+
+// Raw argument values; paths are taken exactly as typed.
+struct Values {
+    std::string parse_input, parse_o;
+    std::string build_input, build_sidecar, build_o, build_base_json, build_final_json;
+    bool build_no_strict = false;
+    std::string init_path;
+    bool init_force = false;
+    std::string help_topic;
+};
+
+CLI::Option* value_option(CLI::App& app, const std::string& name, std::string& target, const std::string& value_name,
+                          const std::string& help) {
+    return app.add_option(name, target, help)->option_text(value_name);
+}
+
+struct Definition {
+    CLI::App app{"Vellumo command line interface", program_name};
+    CLI::App* parse = nullptr;
+    CLI::App* build = nullptr;
+    CLI::App* init = nullptr;
+    CLI::App* help = nullptr;
+    CLI::Option* build_sidecar = nullptr;
+    CLI::Option* build_o = nullptr;
+    CLI::Option* build_base_json = nullptr;
+    CLI::Option* build_final_json = nullptr;
+
+    explicit Definition(Values& v) {
+        app.set_version_flag("-V,--version", program_version);
+        app.require_subcommand(1);
+
+        parse = app.add_subcommand("parse", "Parse TEXT input into BASE AST JSON");
+        value_option(*parse, "input", v.parse_input, "INPUT", "Input TEXT file")->required();
+        value_option(*parse, "-o,--o", v.parse_o, "O", "Output JSON file")->required();
+
+        build = app.add_subcommand("build", build_about);
+        // -h gives the short help, --help the long one with both usage styles.
+        build->set_help_flag("-h", "Print help (see more with '--help')");
+        build
+            ->add_flag_callback("--help",
+                                [this] {
+                                    build->description(build_long_about);
+                                    throw CLI::CallForHelp();
+                                },
+                                "Print help")
+            ->trigger_on_parse();
+        value_option(*build, "input", v.build_input, "INPUT", "Input TEXT file or project directory")->required();
+        build_sidecar = value_option(*build, "--sidecar", v.build_sidecar, "SIDECAR", "Optional SIDECAR YAML file");
+        build_o = value_option(*build, "-o,--o", v.build_o, "O", "Output HTML file");
+        build_base_json =
+            value_option(*build, "--base-json", v.build_base_json, "BASE_JSON", "Optional BASE AST JSON output path");
+        build_final_json = value_option(*build, "--final-json", v.build_final_json, "FINAL_JSON",
+                                        "Optional FINAL AST JSON output path");
+        build->add_flag("--no-strict", v.build_no_strict, std::string("Disable strict SIDECAR merge checks"));
+
+        init = app.add_subcommand("init", "Create a new sample Vellumo project from embedded assets");
+        value_option(*init, "path", v.init_path, "PATH", "Target directory to create")->required();
+        init->add_flag("--force", v.init_force, std::string("Overwrite existing files if needed"));
+
+        help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
+        value_option(*help, "subcommand", v.help_topic, "SUBCOMMAND", "The subcommand whose help to print");
+    }
+};
+
+std::optional<std::filesystem::path> optional_path(const CLI::Option* option, const std::string& value) {
+    if (option->count() == 0) return std::nullopt;
+    return std::filesystem::path(value);
+}
+
+// The `help` subcommand: the help of a named subcommand, or of the program.
+CommandLine print_help_topic(const Definition& d, const std::string& topic, std::ostream& out, std::ostream& err) {
+    if (topic.empty()) {
+        out << d.app.help();
+        return {std::nullopt, 0};
+    }
+    for (const CLI::App* sub : {d.parse, d.build, d.init, d.help}) {
+        if (sub->get_name() == topic) {
+            out << sub->help(program_name);
+            return {std::nullopt, 0};
+        }
+    }
+    err << "unrecognized subcommand '" << topic << "'\n" << d.app.help();
+    return {std::nullopt, 2};
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Values v;
+    Definition d(v);
+
+    if (args.empty()) {
+        err << d.app.help();
+        return {std::nullopt, 2};
+    }
+
+    try {
+        // CLI11 takes the arguments in reverse order.
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        d.app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            d.app.exit(e, out, err);  // help or version
+            return {std::nullopt, 0};
+        }
+        d.app.exit(e, out, err);
+        return {std::nullopt, 2};
+    }
+
+    if (d.parse->parsed()) return {ParseCommand{v.parse_input, v.parse_o}, 0};
+    if (d.build->parsed()) {
+        return {BuildCommand{v.build_input, optional_path(d.build_sidecar, v.build_sidecar),
+                             optional_path(d.build_o, v.build_o), optional_path(d.build_base_json, v.build_base_json),
+                             optional_path(d.build_final_json, v.build_final_json), v.build_no_strict},
+                0};
+    }
+    if (d.init->parsed()) return {InitCommand{v.init_path, v.init_force}, 0};
+    return print_help_topic(d, v.help_topic, out, err);
+}
+
+}  // namespace vellumo::cli

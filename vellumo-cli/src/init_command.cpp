@@ -1,0 +1,74 @@
+#include "init_command.hpp"
+
+#include "path_display.hpp"
+#include "vellumo/file_io.hpp"
+
+namespace vellumo::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The last component of a stored "/"-separated path, or nothing.
+std::optional<std::string_view> last_component(std::string_view stored_path) {
+    const auto slash = stored_path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? stored_path : stored_path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return name;
+}
+
+Result<void> create_directories_or_fail(const fs::path& directory) {
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    if (ec) return fail(os_error(ec).wrap("failed to create directory: " + display(directory)));
+    return {};
+}
+
+Result<void> write_embedded_file(const EmbeddedFile& file, const fs::path& destination, bool force) {
+    const auto name = last_component(file.path);
+    if (!name) return fail("embedded file entry has no file name: " + std::string(file.path));
+    const fs::path target = destination / *name;
+    std::error_code ec;
+    if (!force && fs::exists(fs::symlink_status(target, ec))) return fail("file already exists: " + display(target));
+    auto written = file_io::write_bytes(target, file.contents);
+    if (!written) return fail(std::move(written.error()).wrap("failed to write file: " + display(target)));
+    return {};
+}
+
+// Checks the target: created when missing; an existing one must be a directory,
+// and an empty one unless `force` is given.
+Result<void> prepare_target(const fs::path& target, bool force) {
+    std::error_code ec;
+    if (!fs::exists(target, ec)) return create_directories_or_fail(target);
+    if (!fs::is_directory(target, ec)) return fail("target exists but is not a directory: " + display(target));
+
+    fs::directory_iterator entries(target, ec);
+    if (ec) return fail(os_error(ec).wrap("failed to read target directory: " + display(target)));
+    if (entries != fs::directory_iterator() && !force)
+        return fail("target directory already exists and is not empty: " + display(target) +
+                    " (use --force to overwrite)");
+    return {};
+}
+
+}  // namespace
+
+Result<void> write_embedded_dir(const EmbeddedDir& dir, const fs::path& destination, bool force) {
+    if (auto created = create_directories_or_fail(destination); !created) return created;
+    for (const EmbeddedEntry& entry : dir.entries) {
+        if (entry.file) {
+            if (auto r = write_embedded_file(*entry.file, destination, force); !r) return r;
+            continue;
+        }
+        const auto name = last_component(entry.dir->path);
+        if (!name) return fail("embedded directory entry has no file name: " + std::string(entry.dir->path));
+        if (auto r = write_embedded_dir(*entry.dir, destination / *name, force); !r) return r;
+    }
+    return {};
+}
+
+Result<void> run_init(const InitCommand& command) {
+    if (auto ready = prepare_target(command.path, command.force); !ready) return ready;
+    return write_embedded_dir(sample_project(), command.path, command.force);
+}
+
+}  // namespace vellumo::cli

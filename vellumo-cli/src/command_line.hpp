@@ -1,0 +1,49 @@
+#pragma once
+
+// The command definitions of vellumo-cli and the parsed forms of its three commands.
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vellumo::cli {
+
+inline constexpr const char* program_name = "vellumo-cli";
+inline constexpr const char* program_version = "2026.4.19-1030";
+
+struct ParseCommand {
+    std::filesystem::path input;
+    std::filesystem::path o;
+};
+
+struct BuildCommand {
+    std::filesystem::path input;
+    std::optional<std::filesystem::path> sidecar;
+    std::optional<std::filesystem::path> o;
+    std::optional<std::filesystem::path> base_json;
+    std::optional<std::filesystem::path> final_json;
+    bool no_strict = false;
+};
+
+struct InitCommand {
+    std::filesystem::path path;
+    bool force = false;
+};
+
+using Command = std::variant<ParseCommand, BuildCommand, InitCommand>;
+
+// Either a command to run, or the exit status of a run that ended in the
+// argument parser (help or version printed: 0; usage error: 2).
+struct CommandLine {
+    std::optional<Command> command;
+    int exit_status = 0;
+};
+
+// Parses the arguments (without the program name). Help and version go to
+// `out`; usage errors, and the help when there are no arguments at all, go to `err`.
+CommandLine parse_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace vellumo::cli

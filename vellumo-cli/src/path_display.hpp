@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "vellumo/error.hpp"
+#include "vellumo/file_io.hpp"
+
+namespace vellumo::cli {
+
+// A path in the platform's display form, as messages show it.
+inline std::string display(const std::filesystem::path& path) { return path.string(); }
+
+// A failed file-system call as an error whose message is the operating system's reason.
+inline Error os_error(const std::error_code& code) { return Error(file_io::os_error_text(code.value())); }
+
+}  // namespace vellumo::cli
