@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds vellumo-cli, writes the sample project into
+# a fresh directory with `init`, builds it with `build`, and prints where the page is.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
+build_dir="$VELLUMO_ROOT/build"
+configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cli="$build_dir/vellumo-cli/vellumo-cli"
+
+demo_parent="$(mktemp -d "${TMPDIR:-/tmp}/vellumo-demo.XXXXXX")"
+project="$demo_parent/demo"
+"$cli" init "$project"
+"$cli" build "$project"
+
+echo "Sample project: $project"
+echo "HTML page:      $project/demo.html"
