@@ -1,0 +1,55 @@
+#include "vellumo/parser/parse_document.hpp"
+
+#include "body_boundary.hpp"
+#include "front_matter.hpp"
+#include "line_rules.hpp"
+#include "patterns.hpp"
+#include "sections.hpp"
+#include "source_lines.hpp"
+
+namespace vellumo::parser {
+
+namespace {
+
+ast::Document assemble(FrontMatter front, std::vector<ast::Node> sections) {
+    ast::Document document;
+    document.type = "document";
+    document.node_id = "doc";
+    document.cover = ast::CoverInfo{
+        .type = "cover",
+        .title = front.title,
+        .subtitle = front.subtitle.value_or(""),
+        .description = front.description.value_or(""),
+        .metadata = front.metadata,
+    };
+    document.title = std::move(front.title);
+    document.subtitle = std::move(front.subtitle);
+    document.description = std::move(front.description);
+    document.metadata = std::move(front.metadata);
+    document.children = std::move(sections);
+    return document;
+}
+
+}  // namespace
+
+Result<ast::Document> parse_document(std::string_view source) {
+    const SourceLines lines = split_lines(source);
+    if (auto checked = check_line_rules(lines); !checked) return fail(std::move(checked).error());
+    if (auto checked = check_utf8(source, lines); !checked) return fail(std::move(checked).error());
+
+    auto patterns = Patterns::compile();
+    if (!patterns) return fail(std::move(patterns).error());
+
+    auto boundary = find_body_boundary(lines, patterns->heading);
+    if (!boundary) return fail(std::move(boundary).error());
+
+    auto front = parse_front_matter(lines, boundary->front_end, *patterns);
+    if (!front) return fail(std::move(front).error());
+
+    auto sections = parse_body(BodyView{.lines = lines, .start = boundary->body_start, .patterns = *patterns});
+    if (!sections) return fail(std::move(sections).error());
+
+    return assemble(*std::move(front), *std::move(sections));
+}
+
+}  // namespace vellumo::parser
