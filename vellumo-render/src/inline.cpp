@@ -1,0 +1,150 @@
+#include "vellumo/render/inline.hpp"
+
+#include <algorithm>
+
+#include "link_rules.hpp"
+#include "link_start.hpp"
+#include "text_chars.hpp"
+
+namespace vellumo::render {
+
+namespace {
+
+// The entity for a character that escaping replaces, or empty. One pass gives
+// the same text as replacing "&" first and then each other character, because
+// no replacement produces a character that a later one would replace.
+std::string_view entity_for(char c) {
+    switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&quot;";
+        case '\'': return "&#39;";
+        case '{': return "&#123;";
+        default: return {};
+    }
+}
+
+void append_link(std::string& out, std::string_view target_prefix, std::string_view core) {
+    out += "<a href=\"";
+    out += target_prefix;
+    append_escaped_html(out, core);
+    out += "\" target=\"_blank\" rel=\"noopener noreferrer\">";
+    append_escaped_html(out, core);
+    out += "</a>";
+}
+
+// One run of token characters: plain text up to the first link start, then the
+// link and its tail. Every token inside the run ends at the run's end.
+void append_token_run(std::string& out, std::string_view run) {
+    const std::optional<LinkStart> start = find_link_start(run);
+    if (!start) {
+        append_escaped_html(out, run);
+        return;
+    }
+    append_escaped_html(out, run.substr(0, start->offset));
+    const auto [core, tail] = split_link_tail(run.substr(start->offset));
+    append_link(out, start->has_scheme ? "" : "https://", core);
+    append_escaped_html(out, tail);
+}
+
+}  // namespace
+
+void append_escaped_html(std::string& out, std::string_view text) {
+    std::size_t plain_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view entity = entity_for(text[i]);
+        if (entity.empty()) continue;
+        out.append(text, plain_start, i - plain_start);
+        out += entity;
+        plain_start = i + 1;
+    }
+    out.append(text, plain_start);
+}
+
+std::string escape_html(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_escaped_html(out, text);
+    return out;
+}
+
+void append_inline(std::string& out, std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t stop_length = link_rules::token_stop_length_at(text, pos);
+        if (stop_length != 0) {
+            if (text[pos] == '\n')
+                out += "<br/>\n";
+            else
+                append_escaped_html(out, text.substr(pos, stop_length));
+            pos += stop_length;
+            continue;
+        }
+        std::size_t run_end = pos + 1;
+        while (run_end < text.size() && link_rules::token_stop_length_at(text, run_end) == 0) ++run_end;
+        append_token_run(out, text.substr(pos, run_end - pos));
+        pos = run_end;
+    }
+}
+
+std::string render_inline(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    append_inline(out, text);
+    return out;
+}
+
+std::pair<std::string_view, std::string_view> split_link_tail(std::string_view token) {
+    const link_rules::OpeningBrackets open = link_rules::opening_brackets_in(token);
+    std::size_t core_end = token.size();
+    while (core_end > 0 && link_rules::is_tail_char(token[core_end - 1], open)) --core_end;
+    return {token.substr(0, core_end), token.substr(core_end)};
+}
+
+namespace {
+
+bool is_version_or_decimal(std::string_view trimmed) {
+    if (!trimmed.empty() && (trimmed.front() == 'v' || trimmed.front() == 'V')) trimmed.remove_prefix(1);
+    const auto is_digit_or_dot = [](char c) { return text_chars::is_ascii_digit(c) || c == '.'; };
+    return trimmed.find('.') != std::string_view::npos && std::all_of(trimmed.begin(), trimmed.end(), is_digit_or_dot);
+}
+
+bool is_valid_label(std::string_view label) {
+    return !label.empty() && label.front() != '-' && label.back() != '-' &&
+           std::all_of(label.begin(), label.end(), [](char c) { return text_chars::is_ascii_alnum(c) || c == '-'; });
+}
+
+bool is_top_label(std::string_view label) {
+    return label.size() >= 2 && std::all_of(label.begin(), label.end(), text_chars::is_ascii_lower);
+}
+
+}  // namespace
+
+bool is_link_domain(std::string_view core) {
+    constexpr auto npos = std::string_view::npos;
+    if (core.find('@') != npos || core.find("://") != npos) return false;
+
+    std::string_view trimmed = core;
+    while (!trimmed.empty() && trimmed.front() == '/') trimmed.remove_prefix(1);
+    while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
+    if (is_version_or_decimal(trimmed)) return false;
+    if (trimmed.find('.') == npos) return false;
+
+    const std::string_view host = trimmed.substr(0, trimmed.find('/'));
+    const std::size_t first_dot = host.find('.');
+    if (first_dot == npos) return false;
+    const std::string_view first_label = host.substr(0, first_dot);
+    const std::string_view last_label = host.substr(host.rfind('.') + 1);
+    if (!is_top_label(last_label)) return false;
+    if (std::none_of(first_label.begin(), first_label.end(), text_chars::is_ascii_letter)) return false;
+
+    for (std::size_t label_start = 0; label_start <= host.size();) {
+        const std::size_t dot = std::min(host.find('.', label_start), host.size());
+        if (!is_valid_label(host.substr(label_start, dot - label_start))) return false;
+        label_start = dot + 1;
+    }
+    return true;
+}
+
+}  // namespace vellumo::render

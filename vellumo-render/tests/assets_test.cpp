@@ -1,0 +1,124 @@
+#include "vellumo/render/assets.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vellumo/file_io.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vellumo::render::base64_encode;
+using vellumo::render::mime_type_for;
+using vellumo::render::resolve_image_source;
+
+TEST(Base64Encode, StandardAlphabetWithPadding) {
+    struct Case {
+        std::string bytes, expected;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string("\x00\xFF\xFE", 3), "AP/+"},
+        {"\xFB\xFF", "+/8="},
+        {std::string(1, '\0'), "AA=="},
+    };
+    for (const auto& c : cases) EXPECT_EQ(base64_encode(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(MimeTypeFor, MatchesTheLowercasedSuffix) {
+    struct Case {
+        std::string reference, expected;
+    };
+    const std::vector<Case> cases = {
+        {"a.png", "image/png"},
+        {"IMAGE.PNG", "image/png"},
+        {"x.jpg", "image/jpeg"},
+        {"x.JPEG", "image/jpeg"},
+        {"x.gif", "image/gif"},
+        {"x.webp", "image/webp"},
+        {"SIDECAR/assets/imgs/header.svg", "image/svg+xml"},
+        {"photo.png?size=2", "application/octet-stream"},
+        {"x.svgz", "application/octet-stream"},
+        {"png", "application/octet-stream"},
+        {"", "application/octet-stream"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mime_type_for(c.reference), c.expected) << c.reference;
+}
+
+// A fresh directory under the system's temporary directory, removed afterwards.
+class ResolveImageSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device seed;
+        root_ = fs::temp_directory_path() / ("vellumo-assets-test-" + std::to_string(seed()));
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    void write(const fs::path& relative, std::string_view bytes) {
+        fs::create_directories((root_ / relative).parent_path());
+        ASSERT_TRUE(vellumo::file_io::write_bytes(root_ / relative, bytes).has_value());
+    }
+    fs::path root_;
+};
+
+TEST_F(ResolveImageSource, EmbedsARelativeFileFromTheRenderRoot) {
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    write("SIDECAR/assets/imgs/header.svg", svg);
+    EXPECT_EQ(resolve_image_source("SIDECAR/assets/imgs/header.svg", root_),
+              "data:image/svg+xml;base64," + base64_encode(svg));
+}
+
+TEST_F(ResolveImageSource, EmbedsAnAbsolutePathUnchanged) {
+    write("elsewhere/pic.PNG", "\x89PNG");
+    const std::string absolute = (root_ / "elsewhere/pic.PNG").string();
+    EXPECT_EQ(resolve_image_source(absolute, root_ / "unrelated"), "data:image/png;base64,iVBORw==");
+}
+
+TEST_F(ResolveImageSource, EmbedsEveryByteValueAsRead) {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    write("all.bin", bytes);
+    EXPECT_EQ(resolve_image_source("all.bin", root_), "data:application/octet-stream;base64," + base64_encode(bytes));
+}
+
+TEST_F(ResolveImageSource, EmptyFileGivesNothingAfterTheComma) {
+    write("empty.gif", "");
+    EXPECT_EQ(resolve_image_source("empty.gif", root_), "data:image/gif;base64,");
+}
+
+TEST_F(ResolveImageSource, NonAsciiFileNamesAreUtf8) {
+    write(fs::path(u8"bild-ä.webp"), "x");
+    EXPECT_EQ(resolve_image_source("bild-ä.webp", root_), "data:image/webp;base64,eA==");
+}
+
+TEST_F(ResolveImageSource, KeepsReferencesThatCannotOrNeedNotBeRead) {
+    write("imgs/dir/inner.png", "x");
+    for (const std::string& reference : std::vector<std::string>{
+             "",
+             "data:image/png;base64,AAAA",
+             "http://example.com/a.png",
+             "https://example.com/a.png",
+             "missing.png",
+             "imgs/dir",
+             "imgs",
+             "ftp://example.com/a.png",
+             "HTTP://example.com/a.png",
+             std::string("imgs/dir/inner.png\0x", 20),
+         })
+        EXPECT_EQ(resolve_image_source(reference, root_), reference) << reference;
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "vellumo/render/outline.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vellumo::render::build_outline_tree;
+using vellumo::render::OutlineEntry;
+using vellumo::render::render_outline;
+namespace ast = vellumo::ast;
+
+ast::Node section(std::string number, std::uint8_t level, std::string title = "T") {
+    ast::SectionNode node;
+    node.number = number;
+    node.title = std::move(title);
+    node.level = level;
+    node.node_id = "sec-" + number;
+    return node;
+}
+
+std::string link(const std::string& anchor, const std::string& label) {
+    return "<a class=\"vlm-outline-link\" href=\"#" + anchor + "\">" + label + "</a>";
+}
+
+std::string leaf(const std::string& anchor, const std::string& label) {
+    return "<li><div class=\"vlm-outline-row\"><span class=\"vlm-outline-spacer\" aria-hidden=\"true\"></span>" +
+           link(anchor, label) + "</div></li>";
+}
+
+std::string branch(const std::string& anchor, const std::string& label, bool open, const std::string& items) {
+    return std::string("<li><details") + (open ? " open" : "") +
+           "><summary><div class=\"vlm-outline-row\"><span class=\"vlm-outline-toggle\" aria-hidden=\"true\"></span>" +
+           link(anchor, label) + "</div></summary><ul>" + items + "</ul></details></li>";
+}
+
+std::string tree(const std::string& items) { return "<ul class=\"vlm-outline-tree\">" + items + "</ul>"; }
+
+TEST(RenderOutline, DocumentWithoutSectionsGivesAnEmptyTree) {
+    EXPECT_EQ(render_outline({}, std::nullopt), tree(""));
+    EXPECT_EQ(render_outline({ast::Paragraph{"text", "p1"}}, 3), tree(""));
+}
+
+TEST(RenderOutline, NestsSectionsByLevel) {
+    const std::vector<ast::Node> children = {section("1", 1, "Intro"), section("1.1", 2, "Scope"),
+                                             ast::Paragraph{"text", "p1"}, section("1.2", 2, "Terms"),
+                                             section("2", 1, "Usage & Notes")};
+    EXPECT_EQ(render_outline(children, std::nullopt),
+              tree(branch("sec-1", "1 Intro", true, leaf("sec-1-1", "1.1 Scope") + leaf("sec-1-2", "1.2 Terms")) +
+                   leaf("sec-2", "2 Usage &amp; Notes")));
+}
+
+TEST(RenderOutline, OpenLimitFollowsMaxDepth) {
+    const std::vector<ast::Node> chain = {section("1", 1), section("1.1", 2), section("1.1.1", 3),
+                                          section("1.1.1.1", 4), section("1.1.1.1.1", 5)};
+    struct Case {
+        std::optional<std::uint8_t> max_depth;
+        std::vector<bool> open_by_level;  // levels 1 to 4 hold children
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, {true, false, false, false}},
+        {0, {false, false, false, false}},
+        {1, {false, false, false, false}},
+        {3, {true, true, false, false}},
+        {255, {true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        std::string items = leaf("sec-1-1-1-1-1", "1.1.1.1.1 T");
+        const std::vector<std::string> numbers = {"1", "1.1", "1.1.1", "1.1.1.1"};
+        for (std::size_t level = 4; level >= 1; --level) {
+            const std::string& number = numbers[level - 1];
+            std::string anchor = "sec-" + number;
+            for (char& ch : anchor)
+                if (ch == '.') ch = '-';
+            items = branch(anchor, number + " T", c.open_by_level[level - 1], items);
+        }
+        EXPECT_EQ(render_outline(chain, c.max_depth), tree(items))
+            << "max_depth " << (c.max_depth ? int(*c.max_depth) : -1);
+    }
+}
+
+TEST(RenderOutline, ShowsNumbersAsWrittenAndIgnoresNestedSections) {
+    ast::SectionNode outer = std::get<ast::SectionNode>(section("1.", 1, "Purpose").value);
+    outer.children.push_back(section("9", 1, "Inner"));
+    ast::AdmonitionNode note;
+    note.level = "note";
+    note.children.push_back(section("8", 1, "In a note"));
+    EXPECT_EQ(render_outline({outer, note}, std::nullopt), tree(leaf("sec-1", "1. Purpose")));
+}
+
+TEST(RenderOutline, CountsLevelZeroAsOne) {
+    EXPECT_EQ(render_outline({section("0", 0), section("1", 1)}, std::nullopt),
+              tree(leaf("sec-0", "0 T") + leaf("sec-1", "1 T")));
+}
+
+TEST(RenderOutline, SkipsSectionsWithoutAParentOfTheLevelAbove) {
+    // 1.1.1 directly under 1 is left out, with 1.1.1.1 under it; 1.2 is kept.
+    const std::vector<ast::Node> children = {section("1", 1), section("1.1.1", 3), section("1.1.1.1", 4),
+                                             section("1.2", 2), section("2", 1)};
+    EXPECT_EQ(render_outline(children, std::nullopt),
+              tree(branch("sec-1", "1 T", true, leaf("sec-1-2", "1.2 T")) + leaf("sec-2", "2 T")));
+}
+
+TEST(RenderOutline, KeepsDocumentOrderForOutOfOrderNumbers) {
+    const std::vector<ast::Node> children = {section("2", 1), section("1.1", 2), section("1", 1)};
+    EXPECT_EQ(render_outline(children, std::nullopt),
+              tree(branch("sec-2", "2 T", true, leaf("sec-1-1", "1.1 T")) + leaf("sec-1", "1 T")));
+}
+
+std::vector<OutlineEntry> entries_of_levels(const std::vector<unsigned>& levels) {
+    std::vector<OutlineEntry> flat;
+    for (unsigned level : levels) flat.push_back({"e" + std::to_string(flat.size()), "", std::uint8_t(level), {}});
+    return flat;
+}
+
+TEST(BuildOutlineTree, StopsAtTheFirstEntryAboveItsLevel) {
+    const auto [entries, stop] = build_outline_tree(entries_of_levels({2, 3, 4, 3, 1, 2}), 2, 0);
+    EXPECT_EQ(stop, 4u);
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries[0].children.size(), 2u);
+    EXPECT_EQ(entries[0].children[0].label, "e1");
+    ASSERT_EQ(entries[0].children[0].children.size(), 1u);
+    EXPECT_EQ(entries[0].children[0].children[0].label, "e2");
+    EXPECT_EQ(entries[0].children[1].label, "e3");
+}
+
+TEST(BuildOutlineTree, LevelTwoHundredFiftyFiveTakesNoChildren) {
+    std::vector<unsigned> levels;
+    for (unsigned level = 1; level <= 255; ++level) levels.push_back(level);
+    levels.push_back(255);
+    levels.push_back(2);
+    const auto [top, stop] = build_outline_tree(entries_of_levels(levels), 1, 0);
+    EXPECT_EQ(stop, levels.size());
+    ASSERT_EQ(top.size(), 1u);
+
+    // Walk down the chain to level 254, which holds both level-255 entries as leaves.
+    const OutlineEntry* entry = &top[0];
+    for (unsigned level = 1; level < 254; ++level) entry = &entry->children[0];
+    EXPECT_EQ(entry->level, 254);
+    ASSERT_EQ(entry->children.size(), 2u);
+    EXPECT_TRUE(entry->children[0].children.empty());
+    EXPECT_TRUE(entry->children[1].children.empty());
+    EXPECT_EQ(entry->children[1].label, "e255");
+
+    // The trailing level-2 entry is the second child of the level-1 entry.
+    ASSERT_EQ(top[0].children.size(), 2u);
+    EXPECT_EQ(top[0].children[1].label, "e256");
+
+    // At level 256 nothing is taken.
+    const auto [none, position] = build_outline_tree(entries_of_levels({255}), 256, 0);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(position, 0u);
+}
+
+}  // namespace
