@@ -1,5 +1,8 @@
 #include "vellumo/text.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vellumo::text {
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -10,7 +13,7 @@ bool is_valid_utf8(std::string_view bytes) {
         // Skip ASCII quickly, eight bytes at a time.
         while (i + 8 <= n) {
             std::uint64_t word;
-            __builtin_memcpy(&word, s + i, 8);
+            std::memcpy(&word, s + i, 8);
             if (word & 0x8080808080808080ULL) break;
             i += 8;
         }
@@ -45,10 +48,17 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
         ++pos;
         return c;
     }
-    std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    // Malformed input never reads or advances past the end, and a missing
+    // continuation byte ends the sequence early (decoding U+FFFD).
+    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
     char32_t cp = c & (0x7F >> len);
-    for (std::size_t k = 1; k < len && pos + k < text.size(); ++k)
+    for (std::size_t k = 1; k < len; ++k) {
+        if (pos + k >= text.size() || (static_cast<unsigned char>(text[pos + k]) & 0xC0) != 0x80) {
+            pos += k;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
+    }
     pos += len;
     return cp;
 }

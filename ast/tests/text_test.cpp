@@ -25,6 +25,25 @@ TEST(Utf8, Validation) {
     for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
 }
 
+TEST(Utf8, DecodingMalformedInputStaysInBounds) {
+    struct Case {
+        std::string bytes;
+        char32_t first;
+        std::size_t advance;
+    };
+    const Case cases[] = {
+        {"\xc3\xa9", U'\u00e9', 2},
+        {"\xc3", 0xFFFD, 1},     // truncated at the end
+        {"\xc2\x05", 0xFFFD, 1}, // missing continuation byte
+        {"\xf0\x9f\x98", 0xFFFD, 3},
+    };
+    for (const auto& c : cases) {
+        std::size_t pos = 0;
+        EXPECT_EQ(decode_utf8(c.bytes, pos), c.first);
+        EXPECT_EQ(pos, c.advance);
+    }
+}
+
 TEST(Utf8, CountsCodePointsNotBytes) { EXPECT_EQ(count_code_points("a\xc3\xa9\xe2\x82\xac"), 3u); }
 
 TEST(Whitespace, TrimUsesUnicodeWhiteSpace) {
