@@ -1,0 +1,179 @@
+#include "vellumo/render/page.hpp"
+
+#include "vellumo/render/assets.hpp"
+#include "vellumo/render/blocks.hpp"
+#include "vellumo/render/inline.hpp"
+#include "vellumo/render/outline.hpp"
+#include "vellumo/render/substitute.hpp"
+#include "vellumo/text.hpp"
+
+namespace vellumo::render {
+
+namespace {
+
+// A metadata value by exact key; absent and empty values both read as "".
+std::string_view metadata_value(const ast::Document& document, const std::string& key) {
+    const ast::TextMap& metadata = page_metadata(document);
+    const auto found = metadata.find(key);
+    return found == metadata.end() ? std::string_view() : std::string_view(found->second);
+}
+
+// The cover's title when it has one, else the document's.
+std::string_view display_title(const ast::Document& document) {
+    if (document.cover && !document.cover->title.empty()) return document.cover->title;
+    return document.title;
+}
+
+// The configured text (expanded) when set, else the metadata value under `key`.
+std::string configured_or_metadata(std::string_view configured, const ast::Document& document,
+                                   const std::string& key) {
+    if (!configured.empty()) {
+        std::string expanded = expand_header_text(configured, document);
+        if (!expanded.empty()) return expanded;
+    }
+    return std::string(metadata_value(document, key));
+}
+
+std::string render_body(const ast::Document& document, const TemplateSet& templates, const RenderConfig& config,
+                        const std::filesystem::path& render_root) {
+    std::string body;
+    for (const ast::Node& child : document.children) body += render_node(child, templates, config, render_root);
+    return body;
+}
+
+std::string apply_layout(const std::string& body, const ast::Document& document, const TemplateSet& templates,
+                         const OutlineSettings& outline) {
+    const std::string outline_markup = render_outline(document.children, outline.max_depth);
+    // The outline title is inserted as written, unlike every document text.
+    const std::string_view title = outline.title.empty() ? std::string_view("Outline") : outline.title;
+    return substitute(templates.layout,
+                      {{"{OUTLINE_TITLE}", title}, {"{OUTLINE}", outline_markup}, {"{CONTENT}", body}, {"{BODY}", ""}});
+}
+
+}  // namespace
+
+std::string load_style(const std::filesystem::path& render_root, std::string_view path) {
+    const auto sheet = read_root_text(render_root, path);
+    if (!sheet) return {};
+    return "<style>\n" + *sheet + "\n</style>";
+}
+
+const ast::TextMap& page_metadata(const ast::Document& document) {
+    if (document.cover && !document.cover->metadata.empty()) return document.cover->metadata;
+    return document.metadata;
+}
+
+std::string expand_header_text(std::string_view configured, const ast::Document& document) {
+    const std::string_view name = text::trim(configured);
+    if (name == "{metadata.title}") return std::string(display_title(document));
+    if (name == "{metadata.subtitle}") return document.subtitle.value_or("");
+    if (name == "{metadata.description}") return document.description.value_or("");
+    if (name == "{metadata.author}") return std::string(metadata_value(document, "Author"));
+    if (name == "{metadata.version}") return std::string(metadata_value(document, "Version"));
+    if (name == "{metadata.language}") return std::string(metadata_value(document, "Language"));
+    if (name == "{metadata.status}") return std::string(metadata_value(document, "Status"));
+    return std::string(configured);
+}
+
+HeaderTexts choose_header_texts(const ast::Document& document, const HeaderSettings& settings) {
+    HeaderTexts texts;
+    texts.left = configured_or_metadata(settings.left, document, "HeaderLeft");
+    texts.center = configured_or_metadata(settings.center, document, "HeaderCenter");
+    if (texts.center.empty()) texts.center = display_title(document);
+    texts.right = configured_or_metadata(settings.right, document, "HeaderRight");
+    if (texts.right.empty()) texts.right = metadata_value(document, "Version");
+    // The logo is a path, never a "{metadata.*}" name.
+    texts.logo = settings.logo.empty() ? std::string(metadata_value(document, "HeaderSvgSrc")) : settings.logo;
+    return texts;
+}
+
+std::string render_header(const HeaderTexts& texts, const TemplateSet& templates,
+                          const std::filesystem::path& render_root) {
+    if (texts.left.empty() && texts.center.empty() && texts.right.empty() && texts.logo.empty()) return {};
+    const std::string logo = escape_html(resolve_image_source(texts.logo, render_root));
+    const std::string left = escape_html(texts.left);
+    const std::string center = escape_html(texts.center);
+    const std::string right = escape_html(texts.right);
+    return substitute(templates.header, {{"{HEADER_SVG_SRC}", logo},
+                                         {"{HEADER_LEFT}", left},
+                                         {"{HEADER_CENTER}", center},
+                                         {"{HEADER_RIGHT}", right}});
+}
+
+std::string render_doc_intro(const ast::Document& document) {
+    std::string out = "<section class=\"vlm-doc-intro\"><h1>";
+    append_escaped_html(out, document.title);
+    out += "</h1>";
+    if (document.subtitle) {
+        out += "<p class=\"cover-subtitle\" style=\"color:#5a6676;\">";
+        append_escaped_html(out, *document.subtitle);
+        out += "</p>";
+    }
+    if (document.description) {
+        out += "<p class=\"vlm-paragraph\">";
+        out += substitute(escape_html(*document.description), {{"\n", "<br/>\n"}});
+        out += "</p>";
+    }
+    if (!document.metadata.empty()) {
+        out += "<ul class=\"vlm-doc-meta\">";
+        for (const auto& [key, value] : document.metadata) {
+            out += "<li><strong>";
+            append_escaped_html(out, key);
+            out += "</strong>: ";
+            append_escaped_html(out, value);
+            out += "</li>";
+        }
+        out += "</ul>";
+    }
+    out += "</section>";
+    return out;
+}
+
+std::string render_document(const ast::Document& document, const TemplateSet& templates,
+                            const RenderConfig& config, const std::filesystem::path& render_root) {
+    const bool header_on = is_on(config.header.enabled) && component_enabled(config, "header");
+    const bool outline_on = is_on(config.outline.enabled) && component_enabled(config, "outline");
+    const bool intro_on = component_enabled(config, "document_intro") && is_on(config.cover.enabled);
+
+    std::string body = render_body(document, templates, config, render_root);
+    if (intro_on) body.insert(0, render_doc_intro(document));
+    if (outline_on) body = apply_layout(body, document, templates, config.outline);
+
+    const std::string header =
+        header_on ? render_header(choose_header_texts(document, config.header), templates, render_root) : "";
+
+    const std::string title = escape_html(document.title);
+    const std::string reset = load_style(render_root, config.css.reset);
+    const std::string variables = load_style(render_root, config.css.variables);
+    const std::string layout = load_style(render_root, config.css.layout);
+    const std::string blocks = load_style(render_root, config.css.blocks);
+    const std::string header_css = load_style(render_root, config.css.header);
+    const std::string cover_css = config.css.cover.empty() ? "" : load_style(render_root, config.css.cover);
+
+    return substitute(templates.base, {
+                                          {"{TITLE}", title},
+                                          {"{HEADER}", header},
+                                          {"{BODY}", body},
+                                          {"{COVER}", ""},
+                                          {"{CSS_RESET}", reset},
+                                          {"{CSS_VARIABLES}", variables},
+                                          {"{CSS_LAYOUT}", layout},
+                                          {"{CSS_BLOCKS}", blocks},
+                                          {"{CSS_HEADER}", header_css},
+                                          {"{CSS_COVER}", cover_css},
+                                          {"{CSS}", ""},
+                                          {"{HEADER_SVG_CSS}", ""},
+                                          {"{LAYOUT_CSS}", ""},
+                                          {"{COVER_CSS}", ""},
+                                          {"{SECTION_CSS}", ""},
+                                          {"{PARAGRAPH_CSS}", ""},
+                                          {"{LIST_CSS}", ""},
+                                          {"{FIGURE_CSS}", ""},
+                                          {"{CODE_BLOCK_CSS}", ""},
+                                          {"{ADMONITION_CSS}", ""},
+                                          {"{TABLE_CSS}", ""},
+                                          {"{SCRIPTS}", ""},
+                                      });
+}
+
+}  // namespace vellumo::render

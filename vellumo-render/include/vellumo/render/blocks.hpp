@@ -1,0 +1,35 @@
+#pragma once
+
+// Block renderers: one node of the tree to HTML through its template.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "vellumo/ast/document.hpp"
+#include "vellumo/render/config.hpp"
+#include "vellumo/render/templates.hpp"
+
+namespace vellumo::render {
+
+// The HTML of one node and everything inside it. Figures' images resolve
+// against `render_root`. Never fails; a switched-off component gives empty text
+// (a switched-off section still shows its children, unwrapped).
+std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
+                        const std::filesystem::path& render_root);
+
+// "<li>", the item's text (bold when `strong`), its nested items as a bullet
+// list, "</li>\n".
+std::string render_list_item(const ast::ListItemNode& item, bool strong);
+
+// The inner <table> markup built from the comma-separated data source.
+std::string render_table_markup(const ast::TableNode& table);
+
+// The heading level of a section: 2 to 5 for levels 1 to 4, 6 otherwise.
+unsigned heading_level(unsigned section_level);
+
+// Full Unicode lowercase mapping (Σ always becomes σ: the final-sigma context
+// rule is not applied).
+std::string unicode_lowercase(std::string_view text);
+
+}  // namespace vellumo::render

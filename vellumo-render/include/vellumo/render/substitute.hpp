@@ -1,0 +1,26 @@
+#pragma once
+
+// The template mechanism every renderer uses: ordered placeholder replacement.
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vellumo::render {
+
+// One placeholder ("{TITLE}") and the text that replaces it.
+struct Substitution {
+    std::string_view placeholder;
+    std::string_view value;
+};
+
+// Starting from the template, each pair in order replaces every occurrence of
+// its placeholder in the current text (non-overlapping, left to right). A value
+// is not searched for its own placeholder, but later pairs do see it. An empty
+// placeholder replaces nothing.
+std::string substitute(std::string_view template_text, std::span<const Substitution> pairs);
+std::string substitute(std::string_view template_text, std::initializer_list<Substitution> pairs);
+
+}  // namespace vellumo::render
