@@ -1,0 +1,117 @@
+#include "vellumo/inject/inject_sidecar.hpp"
+
+#include "vellumo/inject/admonition_types.hpp"
+#include "vellumo/inject/block_builders.hpp"
+#include "vellumo/inject/block_range.hpp"
+#include "vellumo/inject/find_section.hpp"
+#include "vellumo/inject/placement.hpp"
+#include "vellumo/inject/read_sidecar.hpp"
+#include "vellumo/inject/target_keys.hpp"
+#include "warnings.hpp"
+
+namespace vellumo::inject {
+namespace {
+
+using BlockBuilder = Result<ast::Node> (*)(const InjectionSpec&, std::size_t);
+
+// The builder of a new block that is not an admonition, or none.
+BlockBuilder block_builder_for(std::string_view type) {
+    if (type == "paragraph") return build_paragraph;
+    if (type == "figure") return build_figure;
+    if (type == "code_block" || type == "codeblock" || type == "code") return build_code_block;
+    if (type == "table") return build_table;
+    return nullptr;
+}
+
+// "#{position} ({type})", the part of the context messages naming the entry.
+std::string entry_label(std::size_t position, const InjectionSpec& entry) {
+    return "#" + std::to_string(position) + " (" + entry.type + ")";
+}
+
+class Injector {
+public:
+    Injector(ast::Document& document, bool strict, std::ostream& warnings)
+        : document_(document), strict_(strict), warnings_(warnings) {}
+
+    Result<void> reclassify(const InjectionSpec& entry, std::size_t position) {
+        if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
+            return fail(valid.error().wrap("failed to validate target keys for reclassify " + entry_label(position, entry)));
+        if (auto applied = apply_reclassify(entry, position); !applied)
+            return fail(applied.error().wrap("failed to apply reclassify " + entry_label(position, entry)));
+        return {};
+    }
+
+    Result<void> inject(const InjectionSpec& entry, std::size_t position) {
+        if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
+            return fail(valid.error().wrap("failed to validate target keys for injection " + entry_label(position, entry)));
+        if (auto applied = apply_injection(entry, position); !applied)
+            return fail(applied.error().wrap("failed to apply injection " + entry_label(position, entry)));
+        return {};
+    }
+
+private:
+    // The target section, or null after a lenient warning; an error in strict mode.
+    Result<ast::SectionNode*> target_section(const TargetSpec& target) {
+        if (auto* section = find_section(document_.children, target.section)) return section;
+        if (auto reported = strict_error_or_warning(strict_, warnings_, "target section not found: " + target.section);
+            !reported)
+            return fail(reported.error());
+        return nullptr;
+    }
+
+    Result<void> apply_reclassify(const InjectionSpec& entry, std::size_t position) {
+        auto section = target_section(entry.target);
+        if (!section) return fail(section.error());
+        if (!*section) return {};
+        if (!is_admonition_type(entry.type))
+            return strict_error_or_warning(strict_, warnings_, "unsupported reclassify type: " + entry.type);
+        const auto range = select_block_range(entry.target);
+        if (!range)
+            return fail(
+                "reclassify admonition requires start/end block selectors (start_block/end_block, "
+                "from_block/to_block, start_node/end_node, or from_node/to_node)");
+        return wrap_block_range(**section, entry, position, *range, strict_, warnings_);
+    }
+
+    Result<void> apply_injection(const InjectionSpec& entry, std::size_t position) {
+        auto section = target_section(entry.target);
+        if (!section) return fail(section.error());
+        if (!*section) return {};
+        if (is_admonition_type(entry.type)) {
+            if (const auto range = select_block_range(entry.target))
+                return wrap_block_range(**section, entry, position, *range, strict_, warnings_);
+            auto admonition = build_admonition(entry, position);
+            if (!admonition) return fail(admonition.error());
+            return insert_admonition_at_target(**section, std::move(*admonition), entry.target, strict_, warnings_);
+        }
+        if (const BlockBuilder build = block_builder_for(entry.type)) {
+            auto block = build(entry, position);
+            if (!block) return fail(block.error());
+            return insert_at_target(**section, std::move(*block), entry.target, strict_, warnings_);
+        }
+        return strict_error_or_warning(strict_, warnings_, "unsupported injection type: " + entry.type);
+    }
+
+    ast::Document& document_;
+    bool strict_;
+    std::ostream& warnings_;
+};
+
+}  // namespace
+
+Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view sidecar_text, bool strict,
+                                     std::ostream& warnings) {
+    auto sidecar = read_sidecar(sidecar_text);
+    if (!sidecar) return fail(sidecar.error());
+
+    ast::Document document = base;
+    Injector injector(document, strict, warnings);
+    // Reclassification always comes first, whatever the order in the file.
+    for (std::size_t i = 0; i < sidecar->reclassify.size(); ++i)
+        if (auto applied = injector.reclassify(sidecar->reclassify[i], i); !applied) return fail(applied.error());
+    for (std::size_t j = 0; j < sidecar->injections.size(); ++j)
+        if (auto applied = injector.inject(sidecar->injections[j], j); !applied) return fail(applied.error());
+    return document;
+}
+
+}  // namespace vellumo::inject

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <ostream>
+
+#include "vellumo/error.hpp"
+#include "vellumo/inject/sidecar_model.hpp"
+
+namespace vellumo::inject {
+
+// Reports the target's keys that are not selectors ("unsupported target
+// selector key(s): a, b", keys in ascending byte order). Strict: an error.
+// Lenient: a warning line to `warnings`, and the keys have no other effect.
+Result<void> validate_target_keys(const TargetSpec& target, bool strict, std::ostream& warnings);
+
+}  // namespace vellumo::inject

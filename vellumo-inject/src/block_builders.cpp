@@ -1,0 +1,51 @@
+#include "vellumo/inject/block_builders.hpp"
+
+#include "vellumo/inject/admonition_types.hpp"
+#include "vellumo/inject/node_id.hpp"
+#include "vellumo/inject/render_hints.hpp"
+
+namespace vellumo::inject {
+
+Result<ast::Node> build_paragraph(const InjectionSpec& entry, std::size_t position) {
+    if (!entry.text) return fail("paragraph injection requires text");
+    return ast::Node(ast::Paragraph{.text = *entry.text, .node_id = injection_node_id(entry, position)});
+}
+
+Result<ast::Node> build_figure(const InjectionSpec& entry, std::size_t position) {
+    if (!entry.src) return fail("figure injection requires src");
+    return ast::Node(ast::FigureNode{
+        .src = *entry.src,
+        .alt = entry.alt,
+        .caption = entry.caption,
+        .width = entry.width,
+        .render_hints = build_render_hints(entry.render_hints, "alignment", entry.alignment),
+        .node_id = injection_node_id(entry, position),
+    });
+}
+
+Result<ast::Node> build_code_block(const InjectionSpec& entry, std::size_t position) {
+    const auto& content = entry.content ? entry.content : entry.code;
+    if (!content) return fail("code_block injection requires content or code");
+    return ast::Node(ast::CodeBlockNode{
+        .language = entry.language,
+        .content = *content,
+        .caption = entry.caption,
+        .render_hints = hints_from_yaml(entry.render_hints),
+        .node_id = injection_node_id(entry, position),
+    });
+}
+
+Result<ast::Node> build_admonition(const InjectionSpec& entry, std::size_t position) {
+    ast::AdmonitionNode admonition{
+        .level = entry.level ? *entry.level : default_admonition_level(entry.type),
+        .children = {},
+        .render_hints = build_render_hints(entry.render_hints, "title", entry.title),
+        .node_id = injection_node_id(entry, position),
+    };
+    if (entry.text)
+        admonition.children.emplace_back(
+            ast::Paragraph{.text = *entry.text, .node_id = admonition_text_node_id(position)});
+    return ast::Node(std::move(admonition));
+}
+
+}  // namespace vellumo::inject

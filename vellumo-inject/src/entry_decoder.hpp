@@ -1,0 +1,49 @@
+#pragma once
+
+// Decodes the sidecar's entry lists from the YAML node graph into
+// InjectionSpec and TargetSpec records.
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "vellumo/error.hpp"
+#include "vellumo/inject/sidecar_model.hpp"
+#include "yaml_tree.hpp"
+
+namespace vellumo::inject::yaml {
+
+// The deepest value (render hints, unknown target keys) that the decoder copies.
+inline constexpr int max_value_depth = 256;
+
+class EntryDecoder {
+public:
+    // `value_budget` bounds the number of nodes that the decoder visits in
+    // total, so that aliases cannot make it copy a small text into a huge value.
+    EntryDecoder(const Tree& tree, std::size_t value_budget)
+        : tree_(tree), initial_budget_(value_budget), budget_(value_budget) {}
+
+    // A list value: absent or null is empty, a sequence decodes entry by entry.
+    Result<std::vector<InjectionSpec>> decode_entries(std::optional<NodeIndex> list);
+
+private:
+    Result<InjectionSpec> decode_entry(NodeIndex index);
+    Result<TargetSpec> decode_target(NodeIndex index);
+
+    Result<std::string> decode_text(NodeIndex index);
+    Result<std::optional<std::string>> decode_optional_text(NodeIndex index);
+    Result<bool> decode_boolean(NodeIndex index);
+    Result<std::optional<std::uint64_t>> decode_position(NodeIndex index);
+    Result<std::optional<std::vector<std::string>>> decode_text_list(NodeIndex index);
+    Result<std::optional<std::vector<std::vector<std::string>>>> decode_rows(NodeIndex index);
+    Result<YamlValue> decode_value(NodeIndex index, int depth);
+
+    // Counts one visited node against the budget.
+    Result<const TreeNode*> visit(NodeIndex index);
+
+    const Tree& tree_;
+    std::size_t initial_budget_;
+    std::size_t budget_;
+};
+
+}  // namespace vellumo::inject::yaml

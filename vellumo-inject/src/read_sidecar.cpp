@@ -1,0 +1,54 @@
+#include "vellumo/inject/read_sidecar.hpp"
+
+#include "entry_decoder.hpp"
+#include "yaml_tree.hpp"
+
+namespace vellumo::inject {
+namespace {
+
+using yaml::Kind;
+using yaml::NodeIndex;
+using yaml::Tree;
+
+// Every node of a text without aliases is visited about once, and a text of n
+// bytes holds at most about n nodes; the budget leaves room for honest aliases
+// on top, so only expansion through aliases can reach it.
+constexpr std::size_t value_budget_headroom = 1'000'000;
+
+// The value under the string key `key` of a mapping node, or none. When a key
+// repeats, the last one counts, as storing a key again replaces its value.
+std::optional<NodeIndex> value_of_key(const Tree& tree, std::optional<NodeIndex> mapping, std::string_view key) {
+    if (!mapping || tree.at(*mapping).kind != Kind::mapping) return std::nullopt;
+    const auto& children = tree.at(*mapping).children;
+    std::optional<NodeIndex> found;
+    for (std::size_t i = 0; i + 1 < children.size(); i += 2) {
+        const auto& candidate = tree.at(children[i]);
+        if (candidate.kind == Kind::string && candidate.text == key) found = children[i + 1];
+    }
+    return found;
+}
+
+// A list is read from the root's own key, or else from the `structure` mapping.
+std::optional<NodeIndex> find_entry_list(const Tree& tree, std::string_view key) {
+    if (auto value = value_of_key(tree, tree.root, key)) return value;
+    return value_of_key(tree, value_of_key(tree, tree.root, "structure"), key);
+}
+
+}  // namespace
+
+Result<SidecarRoot> read_sidecar(std::string_view sidecar_text) {
+    auto tree = yaml::parse_yaml_tree(sidecar_text);
+    if (!tree) return fail(std::move(tree.error()).wrap("failed to parse sidecar YAML"));
+
+    yaml::EntryDecoder decoder(*tree, sidecar_text.size() + value_budget_headroom);
+    SidecarRoot root;
+    auto injections = decoder.decode_entries(find_entry_list(*tree, "injections"));
+    if (!injections) return fail(std::move(injections.error()).wrap("failed to extract injections from sidecar YAML"));
+    auto reclassify = decoder.decode_entries(find_entry_list(*tree, "reclassify"));
+    if (!reclassify) return fail(std::move(reclassify.error()).wrap("failed to extract injections from sidecar YAML"));
+    root.injections = std::move(*injections);
+    root.reclassify = std::move(*reclassify);
+    return root;
+}
+
+}  // namespace vellumo::inject

@@ -1,0 +1,146 @@
+#include "yaml_tree.hpp"
+
+#include <yaml-cpp/depthguard.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/exceptions.h>
+#include <yaml-cpp/mark.h>
+#include <yaml-cpp/parser.h>
+
+#include <new>
+#include <span>
+#include <spanstream>
+
+#include "scalar_resolution.hpp"
+#include "yaml_text_check.hpp"
+
+namespace vellumo::inject::yaml {
+namespace {
+
+// Thrown from the event handler to stop the reader at a second document.
+struct SecondDocument {};
+
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+
+// Builds the node graph from the YAML reader's events. Collections are opened
+// and closed on an explicit stack, so no recursion follows the nesting.
+class TreeBuilder final : public YAML::EventHandler {
+public:
+    TreeBuilder(Tree& tree, std::string_view source) : tree_(tree), source_(source) {
+        // The reader's positions do not count a byte order mark.
+        if (source_.starts_with(utf8_bom)) mark_offset_ = utf8_bom.size();
+    }
+
+    void OnDocumentStart(const YAML::Mark&) override {
+        if (documents_++ > 0) throw SecondDocument{};
+    }
+    void OnDocumentEnd() override {}
+
+    void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { add(TreeNode{}, anchor); }
+
+    void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
+        if (anchor < anchors_.size()) attach(anchors_[anchor]);
+        else add(TreeNode{}, YAML::NullAnchor);  // the reader refuses unknown anchors before this
+    }
+
+    void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
+                  const std::string& value) override {
+        const std::size_t offset = mark.pos < 0 ? source_.size() : static_cast<std::size_t>(mark.pos) + mark_offset_;
+        if (resolves_as_plain(tag, source_, offset)) {
+            add(resolve_plain_scalar(value), anchor);
+        } else {
+            TreeNode node;
+            node.kind = Kind::string;
+            node.text = value;
+            add(std::move(node), anchor);
+        }
+    }
+
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value) override {
+        open(Kind::sequence, anchor);
+    }
+    void OnSequenceEnd() override { close(); }
+
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+        open(Kind::mapping, anchor);
+    }
+    void OnMapEnd() override { close(); }
+
+private:
+    struct OpenCollection {
+        NodeIndex index;
+        std::vector<NodeIndex> children;
+    };
+
+    NodeIndex add(TreeNode node, YAML::anchor_t anchor) {
+        const auto index = static_cast<NodeIndex>(tree_.nodes.size());
+        tree_.nodes.push_back(std::move(node));
+        if (anchor != YAML::NullAnchor) {
+            if (anchors_.size() <= anchor) anchors_.resize(anchor + 1);
+            anchors_[anchor] = index;
+        }
+        attach(index);
+        return index;
+    }
+
+    void attach(NodeIndex index) {
+        if (open_.empty()) tree_.root = index;
+        else open_.back().children.push_back(index);
+    }
+
+    void open(Kind kind, YAML::anchor_t anchor) {
+        TreeNode node;
+        node.kind = kind;
+        open_.push_back({add(std::move(node), anchor), {}});
+    }
+
+    void close() {
+        if (open_.empty()) return;
+        tree_.nodes[open_.back().index].children = std::move(open_.back().children);
+        open_.pop_back();
+    }
+
+    Tree& tree_;
+    std::string_view source_;
+    std::size_t mark_offset_ = 0;
+    int documents_ = 0;
+    std::vector<OpenCollection> open_;
+    std::vector<NodeIndex> anchors_;  // node index by the reader's anchor id
+};
+
+std::string position_prefix(const YAML::Mark& mark) {
+    return "yaml-cpp: error at line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1) +
+           ": ";
+}
+
+}  // namespace
+
+Result<Tree> parse_yaml_tree(std::string_view text) {
+    if (auto checked = check_yaml_characters(text); !checked) return fail(checked.error());
+
+    Tree tree;
+    try {
+        std::ispanstream input(std::span<const char>(text.data(), text.size()));
+        YAML::Parser parser(input);
+        TreeBuilder builder(tree, text);
+        while (parser.HandleNextDocument(builder)) {
+        }
+    } catch (const YAML::DeepRecursion& error) {
+        // The reader's own text for this case says "bad file".
+        return fail(position_prefix(error.mark) + "collections nested too deeply (the YAML reader stops at " +
+                    std::to_string(error.depth()) + " levels)");
+    } catch (const YAML::Exception& error) {
+        return fail(std::string(error.what()));
+    } catch (const SecondDocument&) {
+        return fail("the sidecar holds more than one YAML document");
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory while reading the sidecar YAML");
+    } catch (const std::exception& error) {
+        return fail(std::string(error.what()));
+    } catch (...) {
+        return fail("the YAML reader failed for an unknown reason");
+    }
+    return tree;
+}
+
+}  // namespace vellumo::inject::yaml
