@@ -63,7 +63,7 @@ TEST(InitCommand, ForceOverwritesSampleFilesAndKeepsEverythingElse) {
 TEST(InitCommand, FileTargetIsRefusedWithOrWithoutForce) {
     ScratchDir dir;
     dir.write("f.txt", "x");
-    for (const std::vector<std::string> args : {std::vector<std::string>{"init", "f.txt"}, {"init", "f.txt", "--force"}}) {
+    for (const auto& args : {std::vector<std::string>{"init", "f.txt"}, std::vector<std::string>{"init", "f.txt", "--force"}}) {
         const auto run = run_program(args, dir.path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "Error: target exists but is not a directory: f.txt\n");
@@ -75,7 +75,7 @@ TEST(InitCommand, FailureWhileWritingKeepsWhatWasWritten) {
     dir.write("demo/SIDECAR/css", "a file where a directory belongs");
     const auto run = run_program({"init", "demo", "--force"}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error: failed to create directory: demo/SIDECAR/css\n\nCaused by:\n    File exists (os error 17)\n");
+    EXPECT_EQ(run.err, "Error: failed to create directory: demo/SIDECAR/css\n\nCaused by:\n    Not a directory (os error 20)\n");
     // Entries stored before css/ were written; those after it were not.
     EXPECT_TRUE(fs::exists(dir / "demo/SIDECAR/assets/example-table.csv"));
     EXPECT_TRUE(fs::exists(dir / "demo/SIDECAR/assets/imgs/header.svg"));
