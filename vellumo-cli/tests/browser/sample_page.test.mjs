@@ -17,7 +17,7 @@ const cli = process.env.VELLUMO_CLI;
 const screenshotPath = process.env.VELLUMO_SCREENSHOT;
 assert.ok(cli, 'VELLUMO_CLI must name the vellumo-cli binary');
 
-let workDir, browser, page, pageUrl;
+let workDir, context, page, pageUrl;
 const requests = [];
 const consoleErrors = [];
 
@@ -28,15 +28,17 @@ before(async () => {
   execFileSync(cli, ['build', project]);
   pageUrl = pathToFileURL(join(project, 'demo.html')).href;
 
-  browser = await chromium.launch({
+  // A fresh profile directory per run (Chromium's --user-data-dir).
+  context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1280, height: 800 },
     args: [
       '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--user-data-dir=${join(workDir, 'profile')}`,
     ],
   });
-  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  page = context.pages()[0] ?? await context.newPage();
   page.on('request', (request) => requests.push(request.url()));
   page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
@@ -44,7 +46,7 @@ before(async () => {
 });
 
 after(async () => {
-  await browser?.close();
+  await context?.close();
   if (workDir) rmSync(workDir, { recursive: true, force: true });
 });
 
@@ -98,10 +100,12 @@ test('outline details start open as the depth setting says and toggle on click',
   assert.ok(states.length >= 2);
   for (const { level, open } of states) assert.equal(open, level < 3);
 
+  // Clicking the toggle marker (not the link beside it) folds and unfolds the entry.
   const first = page.locator('.vlm-outline details').first();
-  await first.locator('summary').first().click();
+  const toggle = first.locator('summary .vlm-outline-toggle').first();
+  await toggle.click();
   assert.equal(await first.evaluate((d) => d.open), false);
-  await first.locator('summary').first().click();
+  await toggle.click();
   assert.equal(await first.evaluate((d) => d.open), true);
 });
 
