@@ -8,7 +8,12 @@ namespace vellumo::parser::testing {
 
 namespace {
 
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// The text in double quotes, with line feeds shown as \n so an outline line stays one line.
+std::string in_quotes(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out + "\"";
+}
 
 void describe_items(std::string& out, const std::vector<ast::ListItemNode>& items, int depth) {
     for (const auto& item : items) {

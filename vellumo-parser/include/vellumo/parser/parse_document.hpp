@@ -7,8 +7,16 @@
 
 namespace vellumo::parser {
 
-// Validates a TEXT source (already known to be UTF-8) and builds the BASE AST.
-// The first violation ends the parse; the error holds only its message.
+// Validates a TEXT source and builds the BASE AST. The first violation ends the
+// parse; the error holds only its message, with no causes.
+//
+// The source is expected to be UTF-8 (the command line validates it when it
+// reads the file). Other bytes do not reach the patterns: once every line has
+// passed the line rules, the first line that is not UTF-8 fails with
+// "Line {N}: Invalid UTF-8 byte sequence.". Should the regular-expression
+// engine itself fail on a line (for example by exhausting its match limit),
+// the parse fails with "Line {N}: Could not match the {name} pattern:
+// {engine's reason}." rather than treating the line as unmatched.
 Result<ast::Document> parse_document(std::string_view source);
 
 }  // namespace vellumo::parser
