@@ -28,8 +28,5 @@ std::string render_table_markup(const ast::TableNode& table);
 // The heading level of a section: 2 to 5 for levels 1 to 4, 6 otherwise.
 unsigned heading_level(unsigned section_level);
 
-// Full Unicode lowercase mapping (Σ always becomes σ: the final-sigma context
-// rule is not applied).
-std::string unicode_lowercase(std::string_view text);
 
 }  // namespace vellumo::render
