@@ -1,6 +1,7 @@
 #include "cover_lines.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ Result<void> add_entry(ast::TextMap& metadata, std::string_view key, std::string
         return fail_at_line(index, "Metadata " + quoted(key) + " must have a non-empty value.");
     const KnownKey* known = find_known_key(key);
     if (!known) return fail_at_line(index, "Unknown metadata key " + quoted(key) + " is forbidden in v1.");
-    const auto [position, inserted] = metadata.try_emplace(std::string(known->stored), value);
+    const bool inserted = metadata.try_emplace(std::string(known->stored), value).second;
     if (!inserted) return fail_at_line(index, "Duplicate metadata key " + quoted(known->stored) + " is forbidden.");
     return {};
 }

@@ -60,7 +60,8 @@ Result<Pattern> Pattern::compile(std::string name, std::string_view text, Patter
 
     // Lines never hold a line feed, so these only pin down what "." and "$"
     // mean whatever defaults the library was built with.
-    std::unique_ptr<pcre2_compile_context, CompileContextDeleter> compile_context(pcre2_compile_context_create(nullptr));
+    std::unique_ptr<pcre2_compile_context, CompileContextDeleter> compile_context(
+        pcre2_compile_context_create(nullptr));
     if (!compile_context) return fail(engine_message(PCRE2_ERROR_NOMEMORY));
     pcre2_set_newline(compile_context.get(), PCRE2_NEWLINE_LF);
 

@@ -39,7 +39,8 @@ Result<Patterns> Patterns::compile() {
     if (!heading) return fail(heading.error());
     auto bullet = Pattern::compile("bullet", bullet_pattern_text, {.may_match = may_start_bullet});
     if (!bullet) return fail(bullet.error());
-    auto ordered_item = Pattern::compile("ordered-item", ordered_item_pattern_text, {.may_match = may_start_with_digit});
+    auto ordered_item =
+        Pattern::compile("ordered-item", ordered_item_pattern_text, {.may_match = may_start_with_digit});
     if (!ordered_item) return fail(ordered_item.error());
     auto cover_entry = Pattern::compile("cover-entry", cover_entry_pattern_text, {.may_match = may_be_cover_entry});
     if (!cover_entry) return fail(cover_entry.error());

@@ -1,5 +1,6 @@
 #include "sections.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "decimal.hpp"
@@ -19,6 +20,7 @@ std::string_view without_trailing_dots(std::string_view number) {
 
 Result<SectionComponents> to_components(std::string_view normalised) {
     SectionComponents components;
+    components.reserve(static_cast<std::size_t>(std::count(normalised.begin(), normalised.end(), '.')) + 1);
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = normalised.find('.', start);

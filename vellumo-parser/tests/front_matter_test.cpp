@@ -22,7 +22,8 @@ struct ErrorCase {
 TEST(TitleParagraph, Errors) {
     const ErrorCase cases[] = {
         {"all blank", "\n\n", "Line 1: Missing Title Paragraph (line 1 must be Title)."},
-        {"indented title below blank lines", "\n\n Title\n", "Line 1: Title Paragraph lines must not start with whitespace."},
+        {"indented title below blank lines", "\n\n Title\n",
+         "Line 1: Title Paragraph lines must not start with whitespace."},
         {"cover line right below the title", "Title\n Author: A\n Version: v2026.04.19\n",
          "Line 1: Title Paragraph lines must not start with whitespace."},
         {"three lines", "\n\nTitle\nSubtitle\nMore\n\n Author: A\n Version: v2026.04.19\n",
@@ -68,7 +69,8 @@ TEST(CoverValidation, Errors) {
          "Cover validation error: missing mandatory metadata field 'Author'."},
         {"Author joined to the description", "Title\n\nDescription\n Author: A\n\n" + version,
          "Cover validation error: missing mandatory metadata field 'Author'."},
-        {"Version missing", "Title\n\n" + author, "Cover validation error: missing mandatory metadata field 'Version'."},
+        {"Version missing", "Title\n\n" + author,
+         "Cover validation error: missing mandatory metadata field 'Version'."},
         {"version without v", "Title\n\n" + author + " Version: 2026.04.19\n",
          "Cover validation error: 'Version' must match vYYYY.MM.DD or vYYYY.MM.DD-XXX."},
         {"one-digit month", "Title\n\n" + author + " Version: v2026.4.19\n",
@@ -111,10 +113,12 @@ struct FrontCase {
 TEST(FrontMatter, ReadsTitleDescriptionAndMetadata) {
     const ast::TextMap minimal{{"Author", "A"}, {"Version", "v2026.04.19"}};
     const FrontCase cases[] = {
-        {"one-line title", "Title\n\n Author: A\n Version: v2026.04.19\n", "Title", std::nullopt, std::nullopt, minimal},
+        {"one-line title", "Title\n\n Author: A\n Version: v2026.04.19\n", "Title", std::nullopt, std::nullopt,
+         minimal},
         {"title and subtitle after blank lines", "\n\nTitle\nSub title\n\n Author: A\n Version: v2026.04.19\n", "Title",
          "Sub title", std::nullopt, minimal},
-        {"description kept as written", "Title\n\nFirst line\n  second: line\xc2\xa0\n\n Author: A\n Version: v2026.04.19\n",
+        {"description kept as written",
+         "Title\n\nFirst line\n  second: line\xc2\xa0\n\n Author: A\n Version: v2026.04.19\n",
          "Title", std::nullopt, "First line\n  second: line\xc2\xa0", minimal},
         {"any key case, spaces before the colon, trimmed values",
          "Title\n\n AUTHOR : X\n   version:v2026.04.19-3\n Status:   in review\xc2\xa0\n", "Title", std::nullopt,

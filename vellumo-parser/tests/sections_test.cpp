@@ -49,7 +49,8 @@ TEST(Sections, NumberingErrors) {
         {"Arabic-Indic digit", "\xd9\xa1 A\n\n", "invalid digit found in string"},
         {"fullwidth digit in a component", "1 A\n\n1.\xef\xbc\x91 B\n", "invalid digit found in string"},
         {"first failing byte decides", "\xd9\xa1" "99999999999999999999 A\n\n", "invalid digit found in string"},
-        {"overflow before a foreign digit", "99999999999999999999\xd9\xa1 A\n\n", "number too large to fit in target type"},
+        {"overflow before a foreign digit", "99999999999999999999\xd9\xa1 A\n\n",
+         "number too large to fit in target type"},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_error(with_front_matter(c.body)), c.message) << c.name;
 }

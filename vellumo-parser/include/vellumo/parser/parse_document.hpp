@@ -14,9 +14,10 @@ namespace vellumo::parser {
 // reads the file). Other bytes do not reach the patterns: once every line has
 // passed the line rules, the first line that is not UTF-8 fails with
 // "Line {N}: Invalid UTF-8 byte sequence.". Should the regular-expression
-// engine itself fail on a line (for example by exhausting its match limit),
-// the parse fails with "Line {N}: Could not match the {name} pattern:
-// {engine's reason}." rather than treating the line as unmatched.
+// engine itself fail (for example by exhausting its match limit), the parse
+// fails with "Line {N}: Could not match the {name} pattern: {engine's
+// reason}." ("Cover validation error: " instead of the line for the version
+// and language values) rather than treating the text as unmatched.
 Result<ast::Document> parse_document(std::string_view source);
 
 }  // namespace vellumo::parser
