@@ -70,10 +70,15 @@ std::vector<std::pair<NodeIndex, NodeIndex>> mapping_pairs(const TreeNode& node)
 }  // namespace
 
 Result<const TreeNode*> EntryDecoder::visit(NodeIndex index) {
-    if (budget_ == 0)
-        return fail("aliases expand the sidecar beyond " + std::to_string(initial_budget_) + " decoded values");
-    --budget_;
-    return &tree_.at(index);
+    const TreeNode& node = tree_.at(index);
+    if (budget_.nodes == 0)
+        return fail("aliases expand the sidecar beyond " + std::to_string(initial_budget_.nodes) + " decoded values");
+    if (node.text.size() > budget_.text_bytes)
+        return fail("aliases expand the sidecar beyond " + std::to_string(initial_budget_.text_bytes) +
+                    " bytes of decoded text");
+    --budget_.nodes;
+    budget_.text_bytes -= node.text.size();
+    return &node;
 }
 
 Result<std::vector<InjectionSpec>> EntryDecoder::decode_entries(std::optional<NodeIndex> list) {

@@ -16,12 +16,16 @@ namespace vellumo::inject::yaml {
 // The deepest value (render hints, unknown target keys) that the decoder copies.
 inline constexpr int max_value_depth = 256;
 
+// How much the decoder may copy out of the node graph. Aliases let a small text
+// name a node many times; these bounds keep the copies in proportion to it.
+struct DecodeBudget {
+    std::size_t nodes = 0;       // nodes visited
+    std::size_t text_bytes = 0;  // bytes of strings copied
+};
+
 class EntryDecoder {
 public:
-    // `value_budget` bounds the number of nodes that the decoder visits in
-    // total, so that aliases cannot make it copy a small text into a huge value.
-    EntryDecoder(const Tree& tree, std::size_t value_budget)
-        : tree_(tree), initial_budget_(value_budget), budget_(value_budget) {}
+    EntryDecoder(const Tree& tree, DecodeBudget budget) : tree_(tree), initial_budget_(budget), budget_(budget) {}
 
     // A list value: absent or null is empty, a sequence decodes entry by entry.
     Result<std::vector<InjectionSpec>> decode_entries(std::optional<NodeIndex> list);
@@ -38,12 +42,12 @@ private:
     Result<std::optional<std::vector<std::vector<std::string>>>> decode_rows(NodeIndex index);
     Result<YamlValue> decode_value(NodeIndex index, int depth);
 
-    // Counts one visited node against the budget.
+    // Counts one visited node, and the bytes of a string, against the budget.
     Result<const TreeNode*> visit(NodeIndex index);
 
     const Tree& tree_;
-    std::size_t initial_budget_;
-    std::size_t budget_;
+    DecodeBudget initial_budget_;
+    DecodeBudget budget_;
 };
 
 }  // namespace vellumo::inject::yaml

@@ -2,16 +2,9 @@
 
 #include <utility>
 
+#include "section_numbers.hpp"
+
 namespace vellumo::inject {
-namespace {
-
-std::string_view without_trailing_dots(std::string_view number) {
-    while (number.ends_with('.')) number.remove_suffix(1);
-    return number;
-}
-
-}  // namespace
-
 const ast::SectionNode* find_section(const std::vector<ast::Node>& nodes, std::string_view number) {
     const std::string_view wanted = without_trailing_dots(number);
     // An explicit stack of (list, next index) keeps deep trees off the call stack.

@@ -1,10 +1,10 @@
 #include "vellumo/inject/inject_sidecar.hpp"
 
+#include "placement_rules.hpp"
+#include "range_wrapping.hpp"
+#include "section_workspace.hpp"
 #include "vellumo/inject/admonition_types.hpp"
 #include "vellumo/inject/block_builders.hpp"
-#include "vellumo/inject/block_range.hpp"
-#include "vellumo/inject/find_section.hpp"
-#include "vellumo/inject/placement.hpp"
 #include "vellumo/inject/read_sidecar.hpp"
 #include "vellumo/inject/target_keys.hpp"
 #include "warnings.hpp"
@@ -28,35 +28,41 @@ std::string entry_label(std::size_t position, const InjectionSpec& entry) {
     return "#" + std::to_string(position) + " (" + entry.type + ")";
 }
 
+// Applies entries one at a time to the working copy of the document.
 class Injector {
 public:
     Injector(ast::Document& document, bool strict, std::ostream& warnings)
-        : document_(document), strict_(strict), warnings_(warnings) {}
+        : sections_(document), strict_(strict), warnings_(warnings) {}
 
     Result<void> reclassify(const InjectionSpec& entry, std::size_t position) {
         if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
-            return fail(valid.error().wrap("failed to validate target keys for reclassify " + entry_label(position, entry)));
+            return fail(
+                std::move(valid.error()).wrap("failed to validate target keys for reclassify " + entry_label(position, entry)));
         if (auto applied = apply_reclassify(entry, position); !applied)
-            return fail(applied.error().wrap("failed to apply reclassify " + entry_label(position, entry)));
+            return fail(std::move(applied.error()).wrap("failed to apply reclassify " + entry_label(position, entry)));
         return {};
     }
 
     Result<void> inject(const InjectionSpec& entry, std::size_t position) {
         if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
-            return fail(valid.error().wrap("failed to validate target keys for injection " + entry_label(position, entry)));
+            return fail(
+                std::move(valid.error()).wrap("failed to validate target keys for injection " + entry_label(position, entry)));
         if (auto applied = apply_injection(entry, position); !applied)
-            return fail(applied.error().wrap("failed to apply injection " + entry_label(position, entry)));
+            return fail(std::move(applied.error()).wrap("failed to apply injection " + entry_label(position, entry)));
         return {};
     }
 
+    // Puts the edited sections back into the document.
+    void finish() { sections_.finish(); }
+
 private:
-    // The target section, or null after a lenient warning; an error in strict mode.
-    Result<ast::SectionNode*> target_section(const TargetSpec& target) {
-        if (auto* section = find_section(document_.children, target.section)) return section;
+    // The target section; none after a lenient warning, an error in strict mode.
+    Result<std::optional<EditedSection>> target_section(const TargetSpec& target) {
+        if (auto section = sections_.find(target.section)) return section;
         if (auto reported = strict_error_or_warning(strict_, warnings_, "target section not found: " + target.section);
             !reported)
             return fail(reported.error());
-        return nullptr;
+        return std::nullopt;
     }
 
     Result<void> apply_reclassify(const InjectionSpec& entry, std::size_t position) {
@@ -70,7 +76,7 @@ private:
             return fail(
                 "reclassify admonition requires start/end block selectors (start_block/end_block, "
                 "from_block/to_block, start_node/end_node, or from_node/to_node)");
-        return wrap_block_range(**section, entry, position, *range, strict_, warnings_);
+        return wrap_range(**section, entry, position, *range, strict_, warnings_);
     }
 
     Result<void> apply_injection(const InjectionSpec& entry, std::size_t position) {
@@ -79,20 +85,20 @@ private:
         if (!*section) return {};
         if (is_admonition_type(entry.type)) {
             if (const auto range = select_block_range(entry.target))
-                return wrap_block_range(**section, entry, position, *range, strict_, warnings_);
+                return wrap_range(**section, entry, position, *range, strict_, warnings_);
             auto admonition = build_admonition(entry, position);
             if (!admonition) return fail(admonition.error());
-            return insert_admonition_at_target(**section, std::move(*admonition), entry.target, strict_, warnings_);
+            return place_admonition_at_target(**section, std::move(*admonition), entry.target, strict_, warnings_);
         }
         if (const BlockBuilder build = block_builder_for(entry.type)) {
             auto block = build(entry, position);
             if (!block) return fail(block.error());
-            return insert_at_target(**section, std::move(*block), entry.target, strict_, warnings_);
+            return place_at_target(**section, std::move(*block), entry.target, strict_, warnings_);
         }
         return strict_error_or_warning(strict_, warnings_, "unsupported injection type: " + entry.type);
     }
 
-    ast::Document& document_;
+    SectionWorkspace sections_;
     bool strict_;
     std::ostream& warnings_;
 };
@@ -111,6 +117,7 @@ Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view
         if (auto applied = injector.reclassify(sidecar->reclassify[i], i); !applied) return fail(applied.error());
     for (std::size_t j = 0; j < sidecar->injections.size(); ++j)
         if (auto applied = injector.inject(sidecar->injections[j], j); !applied) return fail(applied.error());
+    injector.finish();
     return document;
 }
 

@@ -10,10 +10,12 @@ using yaml::Kind;
 using yaml::NodeIndex;
 using yaml::Tree;
 
-// Every node of a text without aliases is visited about once, and a text of n
-// bytes holds at most about n nodes; the budget leaves room for honest aliases
-// on top, so only expansion through aliases can reach it.
-constexpr std::size_t value_budget_headroom = 1'000'000;
+// Without aliases every node is decoded about once, a text of n bytes holds
+// at most about n nodes, and its strings hold at most n bytes. The budget adds
+// room for honest aliases on top, so only expansion through aliases reaches it.
+yaml::DecodeBudget decode_budget(std::string_view text) {
+    return {.nodes = text.size() + 1'000'000, .text_bytes = text.size() + (std::size_t{64} << 20)};
+}
 
 // The value under the string key `key` of a mapping node, or none. When a key
 // repeats, the last one counts, as storing a key again replaces its value.
@@ -40,7 +42,7 @@ Result<SidecarRoot> read_sidecar(std::string_view sidecar_text) {
     auto tree = yaml::parse_yaml_tree(sidecar_text);
     if (!tree) return fail(std::move(tree.error()).wrap("failed to parse sidecar YAML"));
 
-    yaml::EntryDecoder decoder(*tree, sidecar_text.size() + value_budget_headroom);
+    yaml::EntryDecoder decoder(*tree, decode_budget(sidecar_text));
     SidecarRoot root;
     auto injections = decoder.decode_entries(find_entry_list(*tree, "injections"));
     if (!injections) return fail(std::move(injections.error()).wrap("failed to extract injections from sidecar YAML"));

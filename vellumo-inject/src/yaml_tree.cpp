@@ -28,6 +28,9 @@ public:
     TreeBuilder(Tree& tree, std::string_view source) : tree_(tree), source_(source) {
         // The reader's positions do not count a byte order mark.
         if (source_.starts_with(utf8_bom)) mark_offset_ = utf8_bom.size();
+        // Typical sidecars hold about one node per eight bytes; reserving that
+        // spares most of the regrowth copies of a large file.
+        tree_.nodes.reserve(source.size() / 8);
     }
 
     void OnDocumentStart(const YAML::Mark&) override {

@@ -26,7 +26,7 @@ struct YamlValue {
     Storage value;
 
     YamlValue() = default;
-    YamlValue(Storage storage) : value(std::move(storage)) {}
+    YamlValue(Storage storage);
 
     template <typename T>
     [[nodiscard]] bool is() const { return std::holds_alternative<T>(value); }
@@ -41,5 +41,9 @@ struct YamlPair {
     YamlValue value;
     friend bool operator==(const YamlPair&, const YamlPair&) = default;
 };
+
+// Defined once YamlPair is complete: clang instantiates the variant's move
+// constructor right here, which needs the element type of Mapping.
+inline YamlValue::YamlValue(Storage storage) : value(std::move(storage)) {}
 
 }  // namespace vellumo::inject
