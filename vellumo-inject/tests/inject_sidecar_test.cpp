@@ -186,6 +186,25 @@ TEST(InjectSidecarTest, EveryBlockTypeIsBuiltAndPlaced) {
                                                        "inj-warning-6"}));
 }
 
+TEST(InjectSidecarTest, NestedSectionsAreFoundInPreOrderAndHiddenOnceWrapped) {
+    const auto base = document({section("1", {paragraph("a"), section("1.1", {paragraph("b")})}), section("2")});
+    std::ostringstream warnings;
+    auto final_doc = inject_sidecar(base, R"(injections:
+  - {type: paragraph, text: x, target: {section: "1.1", after_paragraph: 0}}
+  - {type: note, target: {section: "1", start_block: 0, end_block: 1}}
+  - {type: paragraph, text: y, target: {section: "1.1"}}
+)",
+                                    false, warnings);
+    ASSERT_TRUE(final_doc.has_value());
+    EXPECT_EQ(warnings.str(), "WARN: target section not found: 1.1\n");
+    const auto& top = section_at(*final_doc, 0);
+    ASSERT_EQ(ids(top.children), std::vector<std::string>{"inj-note-1"});
+    const auto& wrapped = admonition_at(top, 0);
+    ASSERT_EQ(ids(wrapped.children), (std::vector<std::string>{"a", "sec-1.1"}));
+    EXPECT_EQ(ids(std::get<ast::SectionNode>(wrapped.children[1].value).children),
+              (std::vector<std::string>{"b", "inj-paragraph-0"}));
+}
+
 TEST(InjectSidecarTest, SectionFoundWithTrailingDots) {
     auto run_result = run("injections: [{type: paragraph, text: x, target: {section: '1..'}}]");
     ASSERT_TRUE(run_result.result.has_value());
