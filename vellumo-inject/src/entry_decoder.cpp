@@ -113,7 +113,6 @@ Result<InjectionSpec> EntryDecoder::decode_entry(NodeIndex index) {
         if (key.kind != Kind::string) continue;  // not one of the entry's keys
         const std::string_view name = key.text;
 
-        Result<void> decoded;
         if (name == "type") {
             auto type = decode_text(value_index);
             if (!type) return fail(type.error());
@@ -124,29 +123,35 @@ Result<InjectionSpec> EntryDecoder::decode_entry(NodeIndex index) {
             if (!target) return fail(target.error());
             entry.target = std::move(*target);
             has_target = true;
-        } else if (const auto* text_field = find_field(entry_text_fields, name)) {
-            auto text = decode_optional_text(value_index);
-            if (text) entry.*(*text_field) = std::move(*text);
-            else decoded = fail(text.error());
-        } else if (const auto* list_field = find_field(entry_list_fields, name)) {
-            auto list = decode_text_list(value_index);
-            if (list) entry.*(*list_field) = std::move(*list);
-            else decoded = fail(list.error());
-        } else if (name == "rows") {
-            auto rows = decode_rows(value_index);
-            if (rows) entry.rows = std::move(*rows);
-            else decoded = fail(rows.error());
-        } else if (name == "render_hints") {
-            auto hints = decode_value(value_index, 0);
-            if (!hints) decoded = fail(hints.error());
-            else if (hints->is<YamlValue::Null>()) entry.render_hints.reset();
-            else entry.render_hints = std::move(*hints);
+        } else if (auto decoded = decode_optional_field(entry, name, value_index); !decoded) {
+            return fail(decoded.error());
         }
-        if (!decoded) return fail(decoded.error());
     }
     if (!has_type) return fail(missing_field("type"));
     if (!has_target) return fail(missing_field("target"));
     return entry;
+}
+
+Result<void> EntryDecoder::decode_optional_field(InjectionSpec& entry, std::string_view name, NodeIndex value_index) {
+    if (const auto* text_field = find_field(entry_text_fields, name)) {
+        auto text = decode_optional_text(value_index);
+        if (!text) return fail(text.error());
+        entry.*(*text_field) = std::move(*text);
+    } else if (const auto* list_field = find_field(entry_list_fields, name)) {
+        auto list = decode_text_list(value_index);
+        if (!list) return fail(list.error());
+        entry.*(*list_field) = std::move(*list);
+    } else if (name == "rows") {
+        auto rows = decode_rows(value_index);
+        if (!rows) return fail(rows.error());
+        entry.rows = std::move(*rows);
+    } else if (name == "render_hints") {
+        auto hints = decode_value(value_index, 0);
+        if (!hints) return fail(hints.error());
+        if (hints->is<YamlValue::Null>()) entry.render_hints.reset();
+        else entry.render_hints = std::move(*hints);
+    }
+    return {};  // any other key is not one of the entry's and is skipped
 }
 
 Result<TargetSpec> EntryDecoder::decode_target(NodeIndex index) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "vellumo/error.hpp"
@@ -32,6 +33,8 @@ public:
 
 private:
     Result<InjectionSpec> decode_entry(NodeIndex index);
+    // Any key of an entry but `type` and `target`.
+    Result<void> decode_optional_field(InjectionSpec& entry, std::string_view name, NodeIndex value_index);
     Result<TargetSpec> decode_target(NodeIndex index);
 
     Result<std::string> decode_text(NodeIndex index);

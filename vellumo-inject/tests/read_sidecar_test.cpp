@@ -350,7 +350,7 @@ TEST(ReadSidecarTest, DecodesEveryField) {
 }
 
 TEST(ReadSidecarTest, PlainCellsOfRowsMustBeStrings) {
-    // The unquoted 1 in rows: [[1, 2]] of DecodesEveryField is a number...
+    // An unquoted 1 is a number, even as a table cell.
     auto root = read_sidecar(with_field("rows: [[1]]"));
     ASSERT_FALSE(root.has_value());
     EXPECT_EQ(root.error().causes, std::vector<std::string>{"invalid type: integer `1`, expected a string"});
