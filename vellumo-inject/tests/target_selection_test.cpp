@@ -270,6 +270,14 @@ INSTANTIATE_TEST_SUITE_P(
                                        "target note admonition #0 not found in section 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(InsertAtTargetTest, AfterNoteSkipsOtherLevelsAndIgnoresCase) {
+    auto notes = section("4", {admonition("info", "info"), admonition("warn", "WARNING"), admonition("note", "NOTE"),
+                               paragraph("p")});
+    std::ostringstream warnings;
+    ASSERT_TRUE(insert_at_target(notes, paragraph("NEW"), {.section = "4", .after_note = 0}, true, warnings));
+    EXPECT_EQ(ids(notes.children), (std::vector<std::string>{"info", "warn", "note", "NEW", "p"}));
+}
+
 TEST(InsertAfterBlockTest, PlacesDirectlyAfterTheBlock) {
     auto target_section = mixed_section();
     std::ostringstream warnings;
