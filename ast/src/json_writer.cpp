@@ -2,19 +2,46 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vellumo::ast {
+
+namespace {
+
+// Whether a JSON string must escape the byte: control characters, '"' and '\\'.
+bool needs_json_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// The index of the first byte at or after `from` that needs escaping, or the
+// text's size. Tests eight bytes at a time: a word needs a closer look when one
+// of its bytes is below 0x20 or equal to '"' or '\\' (the classic "has zero
+// byte" and "has byte less than" word tricks, exact for "is there any").
+std::size_t find_json_escape(std::string_view text, std::size_t from) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto has_zero_byte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
+    std::size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
+        if (below_space | has_zero_byte(word ^ (ones * '"')) | has_zero_byte(word ^ (ones * '\\'))) break;
+    }
+    while (i < text.size() && !needs_json_escape(static_cast<unsigned char>(text[i]))) ++i;
+    return i;
+}
+
+}  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     out.push_back('"');
     std::size_t run_start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = find_json_escape(text, 0); i < text.size(); i = find_json_escape(text, i)) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(text.substr(run_start, i - run_start));
-        run_start = i + 1;
+        run_start = ++i;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -313,22 +340,85 @@ void write_cover(Writer& w, const CoverInfo& cover) {
     w.close('}');
 }
 
-// A rough size of the output, so that large documents are written without regrowing.
-std::size_t estimated_size(const std::vector<Node>& nodes) {
-    std::size_t total = 0;
-    for (const auto& node : nodes) {
-        if (const auto* section = node.get_if<SectionNode>()) total += 256 + estimated_size(section->children);
-        else if (const auto* p = node.get_if<Paragraph>()) total += 96 + p->text.size() * 11 / 10;
-        else total += 256;
+// A close upper estimate of the output, so that large documents are written
+// without regrowing (a regrown text is copied and touches twice the memory).
+// Reserving too much costs nothing until the memory is written.
+class SizeEstimate {
+public:
+    std::size_t document(const Document& d) const {
+        // The cover repeats the title, subtitle, description and metadata.
+        std::size_t front = d.title.size() + size_of(d.subtitle) + size_of(d.description);
+        for (const auto& [key, value] : d.metadata) front += line(2) + text(key) + text(value);
+        return 1024 + 2 * front + nodes(d.children, 1);
     }
-    return total;
-}
+
+    std::size_t nodes(const std::vector<Node>& nodes, std::size_t depth) const {
+        std::size_t total = 2 * line(depth);
+        for (const Node& node : nodes)
+            total += 2 * line(depth + 1) + std::visit([&](const auto& n) { return fields(n, depth + 2); }, node.value);
+        return total;
+    }
+
+    std::size_t items(const std::vector<ListItemNode>& items, std::size_t depth) const {
+        std::size_t total = 2 * line(depth);
+        for (const ListItemNode& item : items) total += 2 * line(depth + 1) + fields(item, depth + 2);
+        return total;
+    }
+
+    // Every member line: ",\n", the indentation, a key of up to 16 characters and ": ".
+    static std::size_t line(std::size_t depth) { return 24 + 2 * depth; }
+    // A string value, with room for some escapes.
+    static std::size_t text(std::string_view value) { return value.size() + value.size() / 16 + 2; }
+    static std::size_t size_of(const std::optional<std::string>& value) { return value ? value->size() : 0; }
+    // A node kind that the parser never produces: its texts plus a generous allowance.
+    static std::size_t other(std::size_t depth, std::initializer_list<std::size_t> text_sizes) {
+        std::size_t total = 1024 + 8 * line(depth);
+        for (const std::size_t size : text_sizes) total += size + size / 16;
+        return total;
+    }
+
+    std::size_t fields(const SectionNode& s, std::size_t depth) const {
+        return 9 * line(depth) + text(s.number) + text(s.title) + text(s.node_id) + 512 * s.render_hints.has_value() +
+               nodes(s.children, depth);
+    }
+    std::size_t fields(const Paragraph& p, std::size_t depth) const {
+        return 3 * line(depth) + text(p.text) + text(p.node_id);
+    }
+    std::size_t fields(const BulletList& l, std::size_t depth) const {
+        return 3 * line(depth) + text(l.node_id) + items(l.items, depth);
+    }
+    std::size_t fields(const OrderedList& l, std::size_t depth) const {
+        return 3 * line(depth) + text(l.node_id) + items(l.items, depth);
+    }
+    std::size_t fields(const ListItemNode& item, std::size_t depth) const {
+        return 3 * line(depth) + text(item.text) + text(item.node_id) + items(item.children, depth);
+    }
+    std::size_t fields(const Cover& c, std::size_t depth) const { return other(depth, {c.layout.size()}); }
+    std::size_t fields(const FigureNode& f, std::size_t depth) const {
+        return other(depth, {f.src.size(), size_of(f.alt), size_of(f.caption)});
+    }
+    std::size_t fields(const CodeBlockNode& c, std::size_t depth) const {
+        return other(depth, {c.content.size(), size_of(c.caption)});
+    }
+    std::size_t fields(const TableNode& t, std::size_t depth) const {
+        return other(depth, {t.data_source.size(), size_of(t.caption)});
+    }
+    std::size_t fields(const AdmonitionNode& a, std::size_t depth) const {
+        return other(depth, {a.level.size()}) + nodes(a.children, depth);
+    }
+};
 
 }  // namespace
 
 std::string to_json(const Document& document) {
     std::string out;
-    out.reserve(1024 + estimated_size(document.children));
+    to_json(document, out);
+    return out;
+}
+
+void to_json(const Document& document, std::string& out) {
+    out.clear();
+    out.reserve(SizeEstimate().document(document));
     Writer w(out);
     w.open('{');
     w.key("type");
@@ -350,7 +440,6 @@ std::string to_json(const Document& document) {
     w.key("node_id");
     w.string(document.node_id);
     w.close('}');
-    return out;
 }
 
 }  // namespace vellumo::ast

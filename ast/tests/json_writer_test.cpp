@@ -74,6 +74,44 @@ TEST(JsonWriter, StringEscapes) {
     }
 }
 
+// Escaping looks at eight bytes at a time; every byte value at every position
+// of a longer text must come out as the byte-by-byte rule says.
+TEST(JsonWriter, StringEscapesAtEveryPositionOfLongerTexts) {
+    const auto escaped_byte = [](unsigned char c) -> std::string {
+        switch (c) {
+            case '"': return "\\\"";
+            case '\\': return "\\\\";
+            case '\b': return "\\b";
+            case '\t': return "\\t";
+            case '\n': return "\\n";
+            case '\f': return "\\f";
+            case '\r': return "\\r";
+            default: break;
+        }
+        if (c >= 0x20) return std::string(1, static_cast<char>(c));
+        static constexpr char hex[] = "0123456789abcdef";
+        return std::string("\\u00") + hex[c >> 4] + hex[c & 0xF];
+    };
+    for (int byte = 0; byte < 256; ++byte) {
+        for (std::size_t position = 0; position < 20; ++position) {
+            std::string text(20, 'a');
+            text[position] = static_cast<char>(byte);
+            std::string expected = "\"";
+            for (const char c : text) expected += escaped_byte(static_cast<unsigned char>(c));
+            expected += "\"";
+            std::string out;
+            append_json_string(out, text);
+            ASSERT_EQ(out, expected) << "byte " << byte << " at " << position;
+        }
+    }
+}
+
+TEST(JsonWriter, WritingIntoAUsedTextReplacesItsContent) {
+    std::string out = "left over from an earlier document";
+    to_json(minimal_document(), out);
+    EXPECT_EQ(out, to_json(minimal_document()));
+}
+
 TEST(JsonWriter, NumberForms) {
     struct Case {
         JsonValue value;

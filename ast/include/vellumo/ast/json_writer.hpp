@@ -10,6 +10,10 @@ namespace vellumo::ast {
 // optional keys omitted, LF line breaks and no final line break.
 std::string to_json(const Document& document);
 
+// The same text, written into `out` in place of its content, so that a caller
+// writing several documents reuses one text's memory.
+void to_json(const Document& document, std::string& out);
+
 // Appends `text` as a JSON string literal (quotes included).
 void append_json_string(std::string& out, std::string_view text);
 
