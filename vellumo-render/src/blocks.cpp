@@ -18,21 +18,35 @@ namespace {
 
 // Running text of a paragraph or list item: the first of several lines may be
 // bold; a single line is bold only when `strong_single_line`.
-std::string running_text(std::string_view text, bool strong_first_line, bool strong_single_line) {
-    std::string out;
+void append_running_text(std::string& out, std::string_view text, bool strong_first_line, bool strong_single_line) {
     const std::size_t feed = text.find('\n');
     if (feed == std::string_view::npos) {
         if (strong_single_line) out += "<strong>";
         append_inline(out, text);
         if (strong_single_line) out += "</strong>";
-        return out;
+        return;
     }
     if (strong_first_line) out += "<strong>";
     append_inline(out, text.substr(0, feed));
     if (strong_first_line) out += "</strong>";
     out += "<br/>\n";
     append_inline(out, text.substr(feed + 1));
-    return out;
+}
+
+// Appends `text` with every occurrence of `placeholder` (left to right, without
+// overlaps) replaced by what `fill` appends. When the placeholder's pair is the
+// last one of a substitution, nothing searches its value again, so this gives
+// the same text as substituting the value, without building it apart first.
+template <typename Fill>
+void append_filling(std::string& out, std::string_view text, std::string_view placeholder, const Fill& fill) {
+    std::size_t copied = 0;
+    for (std::size_t found = text.find(placeholder); found != std::string_view::npos;
+         found = text.find(placeholder, copied)) {
+        out.append(text, copied, found - copied);
+        fill();
+        copied = found + placeholder.size();
+    }
+    out.append(text, copied);
 }
 
 // The data source's non-blank lines, each split at every comma into trimmed cells.
@@ -92,144 +106,167 @@ std::string wrapped_escaped(std::string_view before, const std::optional<std::st
     return out;
 }
 
-// Renders one node by its variant; holds what every block renderer reads.
+// Renders one node by its variant into the output; holds what every block
+// renderer reads.
 class NodeRenderer {
 public:
-    NodeRenderer(const TemplateSet& templates, const RenderConfig& config, const std::filesystem::path& root)
-        : templates_(templates), config_(config), root_(root) {}
+    NodeRenderer(const TemplateSet& templates, const RenderConfig& config, const std::filesystem::path& root,
+                 std::string& out)
+        : templates_(templates), config_(config), root_(root), out_(out) {}
 
-    std::string operator()(const ast::Node& node) const {
-        return std::visit([this](const auto& payload) { return render(payload); }, node.value);
+    void operator()(const ast::Node& node) const {
+        std::visit([this](const auto& payload) { render(payload); }, node.value);
     }
 
-    std::string children(const std::vector<ast::Node>& nodes) const {
-        std::string out;
-        for (const ast::Node& node : nodes) out += (*this)(node);
-        return out;
+    void children(const std::vector<ast::Node>& nodes) const {
+        for (const ast::Node& node : nodes) (*this)(node);
     }
 
 private:
     bool enabled(std::string_view component) const { return component_enabled(config_, component); }
 
-    std::string render(const ast::SectionNode& section) const {
-        const std::string content = children(section.children);
-        if (!enabled("section")) return content;
+    // Renders into a text of its own, for values that later pairs still search.
+    std::string children_text(const std::vector<ast::Node>& nodes) const {
+        std::string text;
+        NodeRenderer(templates_, config_, root_, text).children(nodes);
+        return text;
+    }
+
+    void render(const ast::SectionNode& section) const {
+        if (!enabled("section")) {
+            children(section.children);
+            return;
+        }
         const std::string level = std::to_string(section.level);
         const std::string anchor = escape_html(section_anchor(section));
         const std::string hlevel = std::to_string(heading_level(section.level));
         const std::string number = escape_html(section.number);
         const std::string title = escape_html(section.title);
-        return substitute(templates_.section, {{"{LEVEL}", level},
-                                               {"{ANCHOR}", anchor},
-                                               {"{HLEVEL}", hlevel},
-                                               {"{SECNUM}", number},
-                                               {"{TITLE}", title},
-                                               {"{CONTENT}", content}});
+        // "{CONTENT}" is the last pair, so the children are rendered in place.
+        const std::string frame = substitute(templates_.section, {{"{LEVEL}", level},
+                                                                  {"{ANCHOR}", anchor},
+                                                                  {"{HLEVEL}", hlevel},
+                                                                  {"{SECNUM}", number},
+                                                                  {"{TITLE}", title}});
+        append_filling(out_, frame, "{CONTENT}", [&] { children(section.children); });
     }
 
-    std::string render(const ast::Paragraph& paragraph) const {
-        if (!enabled("paragraph")) return {};
-        const std::string content = running_text(paragraph.text, true, false);
-        return substitute(templates_.paragraph, {{"{TEXT}", content}});
+    void render(const ast::Paragraph& paragraph) const {
+        if (!enabled("paragraph")) return;
+        append_filling(out_, templates_.paragraph, "{TEXT}",
+                       [&] { append_running_text(out_, paragraph.text, true, false); });
     }
 
-    std::string render(const ast::BulletList& list) const {
-        if (!enabled("bullet_list")) return {};
+    void render(const ast::BulletList& list) const {
+        if (!enabled("bullet_list")) return;
         std::string items;
         if (enabled("list_item")) {
-            for (const ast::ListItemNode& item : list.items) items += render_list_item(item, !item.children.empty());
+            for (const ast::ListItemNode& item : list.items) append_list_item(items, item, !item.children.empty());
         }
-        return list_markup("ul", "vlm-bullet-list", items);
+        list_markup("ul", "vlm-bullet-list", items);
     }
 
-    std::string render(const ast::OrderedList& list) const {
-        if (!enabled("ordered_list")) return {};
+    void render(const ast::OrderedList& list) const {
+        if (!enabled("ordered_list")) return;
         std::string items;
         if (enabled("list_item")) {
-            for (const ast::ListItemNode& item : list.items) items += render_list_item(item, false);
+            for (const ast::ListItemNode& item : list.items) append_list_item(items, item, false);
         }
-        return list_markup("ol", "vlm-ordered-list", items);
+        list_markup("ol", "vlm-ordered-list", items);
     }
 
-    std::string list_markup(std::string_view tag, std::string_view list_class, std::string_view items) const {
-        return substitute(templates_.list,
-                          {{"{TAG}", tag}, {"{LIST_CLASS}", list_class}, {"{ITEMS}", items}, {"{CONTENT}", ""}});
+    void list_markup(std::string_view tag, std::string_view list_class, std::string_view items) const {
+        append(templates_.list, {{"{TAG}", tag}, {"{LIST_CLASS}", list_class}, {"{ITEMS}", items}, {"{CONTENT}", ""}});
     }
 
-    std::string render(const ast::ListItemNode& item) const {
-        if (!enabled("list_item")) return {};
-        return render_list_item(item, true);
+    void render(const ast::ListItemNode& item) const {
+        if (!enabled("list_item")) return;
+        append_list_item(out_, item, true);
     }
 
-    std::string render(const ast::Cover&) const { return {}; }
+    void render(const ast::Cover&) const {}
 
-    std::string render(const ast::FigureNode& figure) const {
-        if (!enabled("figure")) return {};
+    void render(const ast::FigureNode& figure) const {
+        if (!enabled("figure")) return;
         const std::string src = escape_html(resolve_image_source(figure.src, root_));
         const std::string alt = figure.alt ? escape_html(*figure.alt) : std::string();
         const std::string width = wrapped_escaped(" style=\"max-width:", figure.width, ";\"");
         const std::string caption =
             wrapped_escaped("<figcaption class=\"vlm-figure-caption\">", figure.caption, "</figcaption>");
         const std::string plain_caption = figure.caption ? escape_html(*figure.caption) : std::string();
-        return substitute(templates_.figure, {{"{SRC}", src},
-                                              {"{ALT}", alt},
-                                              {"{WIDTH_ATTR}", width},
-                                              {"{CAPTION}", caption},
-                                              {"{FIGURE_SRC}", src},
-                                              {"{FIGURE_ALT}", alt},
-                                              {"{FIGURE_CAPTION}", plain_caption}});
+        append(templates_.figure, {{"{SRC}", src},
+                                   {"{ALT}", alt},
+                                   {"{WIDTH_ATTR}", width},
+                                   {"{CAPTION}", caption},
+                                   {"{FIGURE_SRC}", src},
+                                   {"{FIGURE_ALT}", alt},
+                                   {"{FIGURE_CAPTION}", plain_caption}});
     }
 
-    std::string render(const ast::CodeBlockNode& code) const {
-        if (!enabled("code_block")) return {};
+    void render(const ast::CodeBlockNode& code) const {
+        if (!enabled("code_block")) return;
         const std::string caption = wrapped_escaped("<div class=\"vlm-codeblock-caption\">", code.caption, "</div>");
         const std::string language = code.language ? escape_html(*code.language) : std::string("plain");
         const std::string content = escape_html(code.content);
-        return substitute(templates_.code_block, {{"{CAPTION}", caption},
-                                                  {"{LANGUAGE}", language},
-                                                  {"{CONTENT}", content},
-                                                  {"{CODE}", content}});
+        append(templates_.code_block,
+               {{"{CAPTION}", caption}, {"{LANGUAGE}", language}, {"{CONTENT}", content}, {"{CODE}", content}});
     }
 
-    std::string render(const ast::TableNode& table) const {
-        if (!enabled("table")) return {};
+    void render(const ast::TableNode& table) const {
+        if (!enabled("table")) return;
         const std::string caption = wrapped_escaped("<div class=\"vlm-table-caption\">", table.caption, "</div>");
         const std::string markup = render_table_markup(table);
         const std::string data_source = escape_html(table.data_source);
-        return substitute(templates_.table,
-                          {{"{CAPTION}", caption}, {"{TABLE}", markup}, {"{DATA_SOURCE}", data_source}});
+        append(templates_.table, {{"{CAPTION}", caption}, {"{TABLE}", markup}, {"{DATA_SOURCE}", data_source}});
     }
 
-    std::string render(const ast::AdmonitionNode& admonition) const {
-        if (!enabled("admonition")) return {};
+    void render(const ast::AdmonitionNode& admonition) const {
+        if (!enabled("admonition")) return;
         const std::string level = escape_html(unicode_lowercase(admonition.level));
-        const std::string content = children(admonition.children);
+        const std::string content = children_text(admonition.children);
         const std::string title = escape_html(admonition_title(admonition));
-        return substitute(templates_.admonition, {{"{LEVEL}", level}, {"{CONTENT}", content}, {"{TITLE}", title}});
+        append(templates_.admonition, {{"{LEVEL}", level}, {"{CONTENT}", content}, {"{TITLE}", title}});
+    }
+
+    void append(std::string_view template_text, std::initializer_list<Substitution> pairs) const {
+        append_substituted(out_, template_text, std::span<const Substitution>(pairs.begin(), pairs.size()));
     }
 
     const TemplateSet& templates_;
     const RenderConfig& config_;
     const std::filesystem::path& root_;
+    std::string& out_;
 };
 
 }  // namespace
 
-std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                        const std::filesystem::path& render_root) {
-    return NodeRenderer(templates, config, render_root)(node);
+void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
+                 const std::filesystem::path& render_root) {
+    NodeRenderer(templates, config, render_root, out)(node);
 }
 
-std::string render_list_item(const ast::ListItemNode& item, bool strong) {
-    std::string out = "<li>";
-    out += running_text(item.text, strong, strong);
+std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
+                        const std::filesystem::path& render_root) {
+    std::string out;
+    append_node(out, node, templates, config, render_root);
+    return out;
+}
+
+void append_list_item(std::string& out, const ast::ListItemNode& item, bool strong) {
+    out += "<li>";
+    append_running_text(out, item.text, strong, strong);
     if (!item.children.empty()) {
         // Nested items are always a bullet list and do not use the list template.
         out += "\n<ul class=\"vlm-list vlm-bullet-list\">\n";
-        for (const ast::ListItemNode& child : item.children) out += render_list_item(child, false);
+        for (const ast::ListItemNode& child : item.children) append_list_item(out, child, false);
         out += "</ul>\n";
     }
     out += "</li>\n";
+}
+
+std::string render_list_item(const ast::ListItemNode& item, bool strong) {
+    std::string out;
+    append_list_item(out, item, strong);
     return out;
 }
 

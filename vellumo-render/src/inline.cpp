@@ -10,9 +10,10 @@ namespace vellumo::render {
 
 namespace {
 
-// The entity for a character that escaping replaces, or empty. One pass gives
-// the same text as replacing "&" first and then each other character, because
-// no replacement produces a character that a later one would replace.
+// The entity for a character that escaping replaces (text_chars::escaped).
+// One pass gives the same text as replacing "&" first and then each other
+// character, because no replacement produces a character that a later one
+// would replace.
 std::string_view entity_for(char c) {
     switch (c) {
         case '&': return "&amp;";
@@ -20,8 +21,7 @@ std::string_view entity_for(char c) {
         case '>': return "&gt;";
         case '"': return "&quot;";
         case '\'': return "&#39;";
-        case '{': return "&#123;";
-        default: return {};
+        default: return "&#123;";
     }
 }
 
@@ -53,10 +53,9 @@ void append_token_run(std::string& out, std::string_view run) {
 void append_escaped_html(std::string& out, std::string_view text) {
     std::size_t plain_start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::string_view entity = entity_for(text[i]);
-        if (entity.empty()) continue;
+        if (!(text_chars::byte_class(text[i]) & text_chars::escaped)) continue;
         out.append(text, plain_start, i - plain_start);
-        out += entity;
+        out += entity_for(text[i]);
         plain_start = i + 1;
     }
     out.append(text, plain_start);
@@ -76,14 +75,29 @@ void append_inline(std::string& out, std::string_view text) {
         if (stop_length != 0) {
             if (text[pos] == '\n')
                 out += "<br/>\n";
+            else if (text[pos] == ' ')
+                out += ' ';
             else
                 append_escaped_html(out, text.substr(pos, stop_length));
             pos += stop_length;
             continue;
         }
+        // The run of token characters starting here, and what its bytes may hold.
         std::size_t run_end = pos + 1;
-        while (run_end < text.size() && link_rules::token_stop_length_at(text, run_end) == 0) ++run_end;
-        append_token_run(out, text.substr(pos, run_end - pos));
+        unsigned char classes = text_chars::byte_class(text[pos]);
+        while (run_end < text.size()) {
+            const unsigned char byte_class = text_chars::byte_class(text[run_end]);
+            if ((byte_class & text_chars::may_stop) && link_rules::token_stop_length_at(text, run_end) != 0) break;
+            classes |= byte_class;
+            ++run_end;
+        }
+        const std::string_view run = text.substr(pos, run_end - pos);
+        if (classes & text_chars::link_hint)
+            append_token_run(out, run);
+        else if (classes & text_chars::escaped)
+            append_escaped_html(out, run);
+        else
+            out += run;
         pos = run_end;
     }
 }

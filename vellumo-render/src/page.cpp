@@ -1,5 +1,7 @@
 #include "vellumo/render/page.hpp"
 
+#include <vector>
+
 #include "vellumo/render/assets.hpp"
 #include "vellumo/render/blocks.hpp"
 #include "vellumo/render/inline.hpp"
@@ -34,19 +36,60 @@ std::string configured_or_metadata(std::string_view configured, const ast::Docum
     return std::string(metadata_value(document, key));
 }
 
-std::string render_body(const ast::Document& document, const TemplateSet& templates, const RenderConfig& config,
-                        const std::filesystem::path& render_root) {
-    std::string body;
-    for (const ast::Node& child : document.children) body += render_node(child, templates, config, render_root);
-    return body;
+// A close upper estimate of the rendered body: links and markup make the page
+// two to three times as long as its text. Reserving it up front means the body
+// is never regrown (a regrown text is copied and touches twice the memory);
+// reserved memory that is never written costs nothing. Walks the tree with a
+// list of pending levels, so deep trees cost no stack.
+std::size_t estimated_body_size(const std::vector<ast::Node>& top_level) {
+    std::size_t total = 0;
+    std::vector<const std::vector<ast::Node>*> pending_nodes{&top_level};
+    std::vector<const std::vector<ast::ListItemNode>*> pending_items;
+    while (!pending_nodes.empty()) {
+        const std::vector<ast::Node>& nodes = *pending_nodes.back();
+        pending_nodes.pop_back();
+        for (const ast::Node& node : nodes) {
+            total += 128;
+            if (const auto* section = node.get_if<ast::SectionNode>()) {
+                total += 384 + 4 * (section->number.size() + section->title.size());
+                pending_nodes.push_back(&section->children);
+            } else if (const auto* paragraph = node.get_if<ast::Paragraph>()) {
+                total += 3 * paragraph->text.size();
+            } else if (const auto* admonition = node.get_if<ast::AdmonitionNode>()) {
+                total += 512;
+                pending_nodes.push_back(&admonition->children);
+            } else if (const auto* list = node.get_if<ast::BulletList>()) {
+                pending_items.push_back(&list->items);
+            } else if (const auto* list = node.get_if<ast::OrderedList>()) {
+                pending_items.push_back(&list->items);
+            } else {
+                total += 512;  // figures, code blocks and tables: their texts are reserved as they come
+            }
+        }
+    }
+    while (!pending_items.empty()) {
+        const std::vector<ast::ListItemNode>& items = *pending_items.back();
+        pending_items.pop_back();
+        for (const ast::ListItemNode& item : items) {
+            total += 64 + 3 * item.text.size();
+            pending_items.push_back(&item.children);
+        }
+    }
+    return total;
 }
 
-std::string apply_layout(const std::string& body, const ast::Document& document, const TemplateSet& templates,
-                         const OutlineSettings& outline) {
+void append_body(std::string& out, const ast::Document& document, const TemplateSet& templates,
+                 const RenderConfig& config, const std::filesystem::path& render_root) {
+    for (const ast::Node& child : document.children) append_node(out, child, templates, config, render_root);
+}
+
+// Puts the layout around the body, in the body's own buffer.
+void apply_layout(std::string& body, const ast::Document& document, const TemplateSet& templates,
+                  const OutlineSettings& outline) {
     const std::string outline_markup = render_outline(document.children, outline.max_depth);
     // The outline title is inserted as written, unlike every document text.
     const std::string_view title = outline.title.empty() ? std::string_view("Outline") : outline.title;
-    return substitute(templates.layout,
+    substitute_around(body, templates.layout,
                       {{"{OUTLINE_TITLE}", title}, {"{OUTLINE}", outline_markup}, {"{CONTENT}", body}, {"{BODY}", ""}});
 }
 
@@ -131,13 +174,24 @@ std::string render_doc_intro(const ast::Document& document) {
 
 std::string render_document(const ast::Document& document, const TemplateSet& templates,
                             const RenderConfig& config, const std::filesystem::path& render_root) {
+    std::string page;
+    render_document(document, templates, config, render_root, page);
+    return page;
+}
+
+void render_document(const ast::Document& document, const TemplateSet& templates, const RenderConfig& config,
+                     const std::filesystem::path& render_root, std::string& page) {
     const bool header_on = is_on(config.header.enabled) && component_enabled(config, "header");
     const bool outline_on = is_on(config.outline.enabled) && component_enabled(config, "outline");
     const bool intro_on = component_enabled(config, "document_intro") && is_on(config.cover.enabled);
 
-    std::string body = render_body(document, templates, config, render_root);
-    if (intro_on) body.insert(0, render_doc_intro(document));
-    if (outline_on) body = apply_layout(body, document, templates, config.outline);
+    // The page is built in one text: the body first, then the layout and the
+    // base template around it.
+    page.clear();
+    page.reserve(64 * 1024 + estimated_body_size(document.children));
+    if (intro_on) page += render_doc_intro(document);
+    append_body(page, document, templates, config, render_root);
+    if (outline_on) apply_layout(page, document, templates, config.outline);
 
     const std::string header =
         header_on ? render_header(choose_header_texts(document, config.header), templates, render_root) : "";
@@ -150,10 +204,10 @@ std::string render_document(const ast::Document& document, const TemplateSet& te
     const std::string header_css = load_style(render_root, config.css.header);
     const std::string cover_css = config.css.cover.empty() ? "" : load_style(render_root, config.css.cover);
 
-    return substitute(templates.base, {
+    substitute_around(page, templates.base, {
                                           {"{TITLE}", title},
                                           {"{HEADER}", header},
-                                          {"{BODY}", body},
+                                          {"{BODY}", page},
                                           {"{COVER}", ""},
                                           {"{CSS_RESET}", reset},
                                           {"{CSS_VARIABLES}", variables},

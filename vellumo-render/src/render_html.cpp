@@ -15,10 +15,16 @@ constexpr std::string_view settings_path = "SIDECAR/sidecar.yaml";
 }  // namespace
 
 std::string render_html(const ast::Document& document, const std::filesystem::path& render_root) {
+    std::string out;
+    render_html(document, render_root, out);
+    return out;
+}
+
+void render_html(const ast::Document& document, const std::filesystem::path& render_root, std::string& out) {
     const auto sidecar_text = read_root_text(render_root, settings_path);
     const RenderConfig config = sidecar_text ? parse_render_config(*sidecar_text) : RenderConfig{};
     const TemplateSet templates = load_templates(render_root, config.templates);
-    return render_document(document, templates, config, render_root);
+    render_document(document, templates, config, render_root, out);
 }
 
 }  // namespace vellumo::render

@@ -1,45 +1,177 @@
 #include "vellumo/render/substitute.hpp"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace vellumo::render {
 
 namespace {
 
-// Replaces every occurrence of one placeholder, building a fresh text so that
-// many occurrences cost one pass instead of one shift of the tail each. Returns
-// false, leaving `out` untouched, when the placeholder does not occur.
-// string_view::find looks for the first byte with memchr, so text without "{"
-// (escaped document text) is skipped quickly.
-bool replace_all(std::string_view text, const Substitution& pair, std::string& out) {
-    std::size_t found = text.find(pair.placeholder);
-    if (found == std::string_view::npos) return false;
+// The text under substitution is kept as a list of pieces, each a view into the
+// template or into one of the values, so that no pair copies the text: a large
+// value such as a page body is copied once, when the result is joined.
+struct Piece {
+    std::string_view text;
+    // Known to hold no "{", so that placeholders in braces skip it. A piece cut
+    // from such a piece holds none either.
+    bool brace_free = false;
+};
 
-    out.clear();
-    out.reserve(text.size() + pair.value.size());
-    std::size_t copied = 0;
-    while (found != std::string_view::npos) {
-        out.append(text, copied, found - copied);
-        out.append(pair.value);
-        copied = found + pair.placeholder.size();
-        found = text.find(pair.placeholder, copied);
+// A position in the piece list: piece index and byte offset inside it.
+struct Position {
+    std::size_t piece = 0;
+    std::size_t offset = 0;
+};
+
+class PieceText {
+public:
+    explicit PieceText(std::string_view template_text) {
+        if (!template_text.empty()) pieces_.push_back({template_text});
     }
-    out.append(text, copied);
-    return true;
+
+    // Replaces every occurrence of the placeholder, left to right and without
+    // overlaps, exactly as on the joined text: an occurrence may run across
+    // pieces. The value itself is not searched.
+    void replace_all(const Substitution& pair) {
+        std::vector<Piece> next;
+        bool replaced = false;
+        Position done;  // everything before it has been moved to `next`
+        for (Position at = done; find(pair.placeholder, at);) {
+            copy_range(done, at, next);
+            if (!pair.value.empty()) next.push_back({pair.value});
+            done = end_of_match(at, pair.placeholder.size());
+            at = done;
+            replaced = true;
+        }
+        if (!replaced) return;
+        copy_range(done, Position{pieces_.size(), 0}, next);
+        pieces_.swap(next);
+    }
+
+    const std::vector<Piece>& pieces() const { return pieces_; }
+
+private:
+    // Moves `at` to the next occurrence of `placeholder` at or after it.
+    bool find(std::string_view placeholder, Position& at) {
+        const bool braced = placeholder.front() == '{';
+        for (; at.piece < pieces_.size(); ++at.piece, at.offset = 0) {
+            Piece& piece = pieces_[at.piece];
+            if (braced && piece.brace_free) continue;
+            for (std::size_t from = at.offset;;) {
+                const std::size_t found = piece.text.find(placeholder.front(), from);
+                if (found == std::string_view::npos) {
+                    if (braced && from == 0) piece.brace_free = true;
+                    break;
+                }
+                if (matches_at({at.piece, found}, placeholder)) {
+                    at.offset = found;
+                    return true;
+                }
+                from = found + 1;
+            }
+        }
+        return false;
+    }
+
+    bool matches_at(Position at, std::string_view placeholder) const {
+        for (std::size_t i = at.piece; i < pieces_.size() && !placeholder.empty(); ++i) {
+            const std::string_view text = pieces_[i].text.substr(i == at.piece ? at.offset : 0);
+            const std::size_t n = std::min(text.size(), placeholder.size());
+            if (text.substr(0, n) != placeholder.substr(0, n)) return false;
+            placeholder.remove_prefix(n);
+        }
+        return placeholder.empty();
+    }
+
+    Position end_of_match(Position at, std::size_t length) const {
+        while (at.offset + length > pieces_[at.piece].text.size()) {
+            length -= pieces_[at.piece].text.size() - at.offset;
+            at = {at.piece + 1, 0};
+        }
+        return {at.piece, at.offset + length};
+    }
+
+    void copy_range(Position from, Position to, std::vector<Piece>& out) const {
+        for (std::size_t i = from.piece; i < pieces_.size() && i <= to.piece; ++i) {
+            const std::size_t begin = i == from.piece ? from.offset : 0;
+            const std::size_t end = i == to.piece ? to.offset : pieces_[i].text.size();
+            if (end > begin) out.push_back({pieces_[i].text.substr(begin, end - begin), pieces_[i].brace_free});
+        }
+    }
+
+    std::vector<Piece> pieces_;
+};
+
+PieceText substituted(std::string_view template_text, std::span<const Substitution> pairs) {
+    PieceText text(template_text);
+    for (const Substitution& pair : pairs)
+        if (!pair.placeholder.empty()) text.replace_all(pair);
+    return text;
+}
+
+std::size_t total_size(const std::vector<Piece>& pieces) {
+    std::size_t size = 0;
+    for (const Piece& piece : pieces) size += piece.text.size();
+    return size;
+}
+
+bool points_into(std::string_view view, const std::string& text) {
+    const std::less_equal<const char*> at_or_before;
+    return at_or_before(text.data(), view.data()) && at_or_before(view.data(), text.data() + text.size());
 }
 
 }  // namespace
 
+void append_substituted(std::string& out, std::string_view template_text, std::span<const Substitution> pairs) {
+    const PieceText text = substituted(template_text, pairs);
+    out.reserve(out.size() + total_size(text.pieces()));
+    for (const Piece& piece : text.pieces()) out += piece.text;
+}
+
 std::string substitute(std::string_view template_text, std::span<const Substitution> pairs) {
-    std::string current(template_text);
-    std::string next;
-    for (const Substitution& pair : pairs) {
-        if (pair.placeholder.empty()) continue;
-        if (replace_all(current, pair, next)) current.swap(next);
-    }
-    return current;
+    std::string out;
+    append_substituted(out, template_text, pairs);
+    return out;
 }
 
 std::string substitute(std::string_view template_text, std::initializer_list<Substitution> pairs) {
     return substitute(template_text, std::span<const Substitution>(pairs.begin(), pairs.size()));
+}
+
+void substitute_around(std::string& text, std::string_view template_text, std::span<const Substitution> pairs) {
+    const PieceText result = substituted(template_text, pairs);
+    const std::vector<Piece>& pieces = result.pieces();
+
+    // The usual case: `text` stands whole in the result, once, and nothing else
+    // is cut from it. Then the result is `text` with the pieces before it
+    // inserted in front and the pieces after it appended, in its own buffer.
+    std::size_t inside = 0;
+    std::size_t whole = pieces.size();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!points_into(pieces[i].text, text)) continue;
+        ++inside;
+        if (pieces[i].text.data() == text.data() && pieces[i].text.size() == text.size()) whole = i;
+    }
+    if (inside == 1 && whole < pieces.size()) {
+        std::string before;
+        std::string after;
+        for (std::size_t i = 0; i < whole; ++i) before += pieces[i].text;
+        for (std::size_t i = whole + 1; i < pieces.size(); ++i) after += pieces[i].text;
+        text.reserve(before.size() + text.size() + after.size());
+        text.insert(0, before);
+        text += after;
+        return;
+    }
+
+    std::string joined;
+    joined.reserve(total_size(pieces));
+    for (const Piece& piece : pieces) joined += piece.text;
+    text = std::move(joined);
+}
+
+void substitute_around(std::string& text, std::string_view template_text, std::initializer_list<Substitution> pairs) {
+    substitute_around(text, template_text, std::span<const Substitution>(pairs.begin(), pairs.size()));
 }
 
 }  // namespace vellumo::render

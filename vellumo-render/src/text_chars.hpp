@@ -4,6 +4,7 @@
 // that the link and slug rules single out is ASCII, so the scanners walk bytes
 // and only decode a character when it may be non-ASCII white space.
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -29,5 +30,30 @@ inline std::size_t whitespace_length_at(std::string_view text, std::size_t pos) 
     std::size_t next = pos;
     return vellumo::text::is_unicode_whitespace(vellumo::text::decode_utf8(text, next)) ? length : 0;
 }
+
+// What the running-text scanner needs to know about a byte, as bit flags, so
+// that ordinary text costs one table look-up per byte.
+enum ByteClass : unsigned char {
+    // May begin a token stop: the ASCII stops and white space, and the lead
+    // bytes of the non-ASCII white-space characters (U+0085 and U+00A0 begin
+    // with C2, U+1680 with E1, U+2000 to U+205F with E2, U+3000 with E3).
+    may_stop = 1,
+    // "." or ":". A run of token characters without either holds no link: every
+    // scheme ends in ":" or "://", and a bare domain needs a dot.
+    link_hint = 2,
+    // Replaced by escape_html.
+    escaped = 4,
+};
+
+inline constexpr std::array<unsigned char, 256> byte_classes = [] {
+    std::array<unsigned char, 256> classes{};
+    for (const unsigned char c : {'\t', '\n', '\v', '\f', '\r', ' ', '"', '\'', '<', '>'}) classes[c] |= may_stop;
+    for (const unsigned char lead : {0xC2, 0xE1, 0xE2, 0xE3}) classes[lead] |= may_stop;
+    for (const unsigned char c : {'.', ':'}) classes[c] |= link_hint;
+    for (const unsigned char c : {'&', '<', '>', '"', '\'', '{'}) classes[c] |= escaped;
+    return classes;
+}();
+
+inline unsigned char byte_class(char c) { return byte_classes[static_cast<unsigned char>(c)]; }
 
 }  // namespace vellumo::render::text_chars

@@ -277,6 +277,16 @@ TEST(SplitLinkTail, MatchesTheLiteralRuleOnGeneratedTokens) {
     }
 }
 
+TEST(RenderInline, EveryUnicodeWhiteSpaceCharacterEndsALinkToken) {
+    for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+        if (!vellumo::text::is_unicode_whitespace(cp)) continue;
+        std::string space;
+        vellumo::text::append_utf8(space, cp);
+        EXPECT_EQ(render_inline("example.com" + space + "x"), link("https://example.com", "example.com") + space + "x")
+            << "U+" << std::hex << static_cast<std::uint32_t>(cp);
+    }
+}
+
 TEST(RenderInline, LongWordsWithoutLinksComeOutEscapedOnly) {
     std::string word;
     for (int i = 0; word.size() < 10000; ++i) word += i % 7 == 0 ? "a.b/" : "x-1.";

@@ -31,6 +31,13 @@ TEST(Substitute, ReplacesPairsInOrder) {
         {"placeholders need not be in braces", "a\nb\n", {{"\n", "<br/>\n"}}, "a<br/>\nb<br/>\n"},
         {"empty template", "", {{"{X}", "1"}}, ""},
         {"text without the placeholder is unchanged", "plain text", {{"{X}", "1"}}, "plain text"},
+        {"an occurrence may run from a value into the template", "{X}B}", {{"{X}", "{"}, {"{B}", "b"}}, "b"},
+        {"an occurrence may run from the template into a value", "{B{X}", {{"{X}", "}"}, {"{B}", "b"}}, "b"},
+        {"an occurrence may run across several values", "{X}{Y}{Z}",
+         {{"{X}", "{"}, {"{Y}", "B"}, {"{Z}", "}"}, {"{B}", "b"}}, "b"},
+        {"a value without braces does not hide braces elsewhere", "{A}{B}",
+         {{"{A}", "plain"}, {"{B}", "{C}"}, {"{C}", "c"}}, "plainc"},
+        {"the same value twice, searched in both places", "{A}-{A}", {{"{A}", "{B}"}, {"{B}", "b"}}, "b-b"},
     };
     for (const SubstituteCase& c : cases) EXPECT_EQ(substitute(c.template_text, c.pairs), c.expected) << c.name;
 }
@@ -59,6 +66,41 @@ TEST(Substitute, LargeValueSeenByManyLaterPairs) {
     EXPECT_EQ(result.size(), body.size() + 2);
     EXPECT_EQ(result.front(), '<');
     EXPECT_EQ(result.back(), '>');
+}
+
+TEST(SubstituteAround, BuildsThePageAroundItsBody) {
+    std::string page = "<p>body</p>";
+    substitute_around(page, "<t>{TITLE}</t>{BODY}<s>{STYLE}</s>",
+                      {{"{TITLE}", "Title"}, {"{BODY}", page}, {"{STYLE}", "css"}});
+    EXPECT_EQ(page, "<t>Title</t><p>body</p><s>css</s>");
+}
+
+TEST(SubstituteAround, GivesTheSameTextAsSubstitute) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string template_text;
+        std::vector<std::pair<std::string, std::string>> other_pairs;  // after the text's own pair
+    };
+    const Case cases[] = {
+        {"once, whole", "body", "[{BODY}]", {{"{X}", "x"}}},
+        {"twice", "body", "{BODY}|{BODY}", {}},
+        {"not at all", "body", "no placeholder", {}},
+        {"a later pair replaces inside the text", "a{X}b", "[{BODY}]", {{"{X}", "1"}}},
+        {"an occurrence runs from the text into the template", "a{X", "[{BODY}}]", {{"{X}", "x"}}},
+        {"empty text", "", "[{BODY}{X}]", {{"{X}", "x"}}},
+        {"short text", "ab", "{BODY}{BODY}{X}", {{"{X}", "{BODY}"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Substitution> pairs{{"{BODY}", c.text}};
+        for (const auto& [placeholder, value] : c.other_pairs) pairs.push_back({placeholder, value});
+        const std::string expected = substitute(c.template_text, pairs);
+
+        std::string text = c.text;
+        pairs.front().value = text;
+        substitute_around(text, c.template_text, pairs);
+        EXPECT_EQ(text, expected) << c.name;
+    }
 }
 
 }  // namespace

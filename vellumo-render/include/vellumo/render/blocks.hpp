@@ -17,10 +17,15 @@ namespace vellumo::render {
 // (a switched-off section still shows its children, unwrapped).
 std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
                         const std::filesystem::path& render_root);
+// Appends the same text to `out`.
+void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
+                 const std::filesystem::path& render_root);
 
 // "<li>", the item's text (bold when `strong`), its nested items as a bullet
 // list, "</li>\n".
 std::string render_list_item(const ast::ListItemNode& item, bool strong);
+// Appends the same text to `out`.
+void append_list_item(std::string& out, const ast::ListItemNode& item, bool strong);
 
 // The inner <table> markup built from the comma-separated data source.
 std::string render_table_markup(const ast::TableNode& table);

@@ -48,5 +48,8 @@ std::string render_doc_intro(const ast::Document& document);
 // The complete page. Never fails.
 std::string render_document(const ast::Document& document, const TemplateSet& templates,
                             const RenderConfig& config, const std::filesystem::path& render_root);
+// The same page, written into `page` in place of its content, reusing its memory.
+void render_document(const ast::Document& document, const TemplateSet& templates, const RenderConfig& config,
+                     const std::filesystem::path& render_root, std::string& page);
 
 }  // namespace vellumo::render

@@ -13,4 +13,8 @@ namespace vellumo::render {
 // back to defaults.
 std::string render_html(const ast::Document& document, const std::filesystem::path& render_root);
 
+// The same page, written into `out` in place of its content, so that a caller
+// that has written other outputs before reuses one text's memory.
+void render_html(const ast::Document& document, const std::filesystem::path& render_root, std::string& out);
+
 }  // namespace vellumo::render
