@@ -58,6 +58,7 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
         }
         built.items.push_back(std::move(item));
     }
+    built.items.shrink_to_fit();  // the tree lives for the whole run
     built.position = position;
     return built;
 }
