@@ -37,21 +37,24 @@ Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
     source->clear();
     source->shrink_to_fit();
 
+    // One text holds each output in turn, so the later ones reuse the memory
+    // of the earlier ones instead of touching fresh memory of the same size.
+    std::string output;
     if (plan.base_json_out) {
-        if (auto r = write_output(*plan.base_json_out, ast::to_json(*base), "failed to write BASE AST JSON: "); !r)
-            return r;
+        ast::to_json(*base, output);
+        if (auto r = write_output(*plan.base_json_out, output, "failed to write BASE AST JSON: "); !r) return r;
     }
 
     auto final_ast = make_final_ast(plan, std::move(*base), warnings);
     if (!final_ast) return fail(std::move(final_ast.error()));
 
     if (plan.final_json_out) {
-        if (auto r = write_output(*plan.final_json_out, ast::to_json(*final_ast), "failed to write FINAL AST JSON: "); !r)
-            return r;
+        ast::to_json(*final_ast, output);
+        if (auto r = write_output(*plan.final_json_out, output, "failed to write FINAL AST JSON: "); !r) return r;
     }
 
-    const std::string html = render::render_html(*final_ast, plan.root_dir);
-    return write_output(plan.html_out, html, "failed to write output HTML file: ");
+    render::render_html(*final_ast, plan.root_dir, output);
+    return write_output(plan.html_out, output, "failed to write output HTML file: ");
 }
 
 Result<void> run_build(const BuildCommand& command, std::ostream& warnings) {
