@@ -1,5 +1,6 @@
 #include "vellumo/ast/json_writer.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -95,16 +96,24 @@ public:
     void close(char bracket) {
         const bool had_member = has_member_.back();
         has_member_.pop_back();
-        if (had_member) newline_indent(has_member_.size());
+        if (had_member) new_line(has_member_.size());
         out_.push_back(bracket);
     }
     // Starts an array element.
     void element() {
-        out_ += has_member_.back() ? ",\n" : "\n";
+        if (has_member_.back()) out_.push_back(',');
         has_member_.back() = true;
-        indent(has_member_.size());
+        new_line(has_member_.size());
     }
-    // Starts an object member: key and ": ".
+    // Starts an object member whose key is a field name of the tree's records,
+    // which needs no escaping, and ": ".
+    void field(std::string_view name) {
+        element();
+        out_.push_back('"');
+        out_ += name;
+        out_ += "\": ";
+    }
+    // Starts an object member whose key is text from the tree (a map key).
     void key(std::string_view name) {
         element();
         append_json_string(out_, name);
@@ -117,14 +126,25 @@ public:
     std::size_t depth() const { return has_member_.size(); }
 
 private:
-    void newline_indent(std::size_t depth) {
-        out_.push_back('\n');
-        indent(depth);
+    // A line break and the indentation of `depth`, in one append up to a depth of 64.
+    void new_line(std::size_t depth) {
+        static constexpr auto line_start = [] {
+            std::array<char, 129> text{};
+            text.fill(' ');
+            text[0] = '\n';
+            return text;
+        }();
+        const std::size_t length = 1 + 2 * depth;
+        if (length <= line_start.size()) {
+            out_.append(line_start.data(), length);
+        } else {
+            out_.push_back('\n');
+            out_.append(2 * depth, ' ');
+        }
     }
-    void indent(std::size_t depth) { out_.append(depth * 2, ' '); }
 
     std::string& out_;
-    std::vector<bool> has_member_;
+    std::vector<char> has_member_;  // per open container: whether it has a member yet
 };
 
 void write_value(Writer& w, const JsonValue& value);
@@ -170,13 +190,13 @@ void write_value(Writer& w, const JsonValue& value) { std::visit(ValueVisitor{w}
 
 void write_optional_text(Writer& w, std::string_view name, const std::optional<std::string>& text) {
     if (!text) return;
-    w.key(name);
+    w.field(name);
     w.string(*text);
 }
 
 void write_optional_hints(Writer& w, const std::optional<RenderHints>& hints) {
     if (!hints) return;
-    w.key("render_hints");
+    w.field("render_hints");
     write_hints(w, *hints);
 }
 
@@ -206,13 +226,13 @@ void write_items(Writer& w, const std::vector<ListItemNode>& items) {
 }
 
 void write_list_item_fields(Writer& w, const ListItemNode& item) {
-    w.key("text");
+    w.field("text");
     w.string(item.text);
     if (!item.children.empty()) {
-        w.key("children");
+        w.field("children");
         write_items(w, item.children);
     }
-    w.key("node_id");
+    w.field("node_id");
     w.string(item.node_id);
 }
 
@@ -220,20 +240,20 @@ struct NodeVisitor {
     Writer& w;
 
     void operator()(const SectionNode& s) const {
-        w.key("number");
+        w.field("number");
         w.string(s.number);
-        w.key("title");
+        w.field("title");
         w.string(s.title);
-        w.key("level");
+        w.field("level");
         append_integer(w.out(), unsigned{s.level});
-        w.key("children");
+        w.field("children");
         write_nodes(w, s.children);
-        w.key("node_id");
+        w.field("node_id");
         w.string(s.node_id);
         if (s.source) {
-            w.key("source");
+            w.field("source");
             w.open('{');
-            w.key("line");
+            w.field("line");
             append_integer(w.out(), s.source->line);
             w.close('}');
         }
@@ -241,47 +261,47 @@ struct NodeVisitor {
         write_optional_hints(w, s.render_hints);
     }
     void operator()(const Paragraph& p) const {
-        w.key("text");
+        w.field("text");
         w.string(p.text);
-        w.key("node_id");
+        w.field("node_id");
         w.string(p.node_id);
     }
     void operator()(const BulletList& l) const { list(l.items, l.node_id); }
     void operator()(const OrderedList& l) const { list(l.items, l.node_id); }
     void operator()(const ListItemNode& item) const { write_list_item_fields(w, item); }
     void operator()(const Cover& c) const {
-        w.key("layout");
+        w.field("layout");
         w.string(c.layout);
-        w.key("fields");
+        w.field("fields");
         write_text_map(w, c.fields);
-        w.key("node_id");
+        w.field("node_id");
         w.string(c.node_id);
     }
     void operator()(const FigureNode& f) const {
-        w.key("src");
+        w.field("src");
         w.string(f.src);
         write_optional_text(w, "alt", f.alt);
         write_optional_text(w, "caption", f.caption);
         write_optional_text(w, "width", f.width);
         write_optional_hints(w, f.render_hints);
-        w.key("node_id");
+        w.field("node_id");
         w.string(f.node_id);
     }
     void operator()(const CodeBlockNode& c) const {
         write_optional_text(w, "language", c.language);
-        w.key("content");
+        w.field("content");
         w.string(c.content);
         write_optional_text(w, "caption", c.caption);
         write_optional_hints(w, c.render_hints);
-        w.key("node_id");
+        w.field("node_id");
         w.string(c.node_id);
     }
     void operator()(const TableNode& t) const {
-        w.key("data_source");
+        w.field("data_source");
         w.string(t.data_source);
         write_optional_text(w, "caption", t.caption);
         if (t.columns) {
-            w.key("columns");
+            w.field("columns");
             w.open('[');
             for (const auto& column : *t.columns) {
                 w.element();
@@ -290,30 +310,30 @@ struct NodeVisitor {
             w.close(']');
         }
         write_optional_hints(w, t.render_hints);
-        w.key("node_id");
+        w.field("node_id");
         w.string(t.node_id);
     }
     void operator()(const AdmonitionNode& a) const {
-        w.key("level");
+        w.field("level");
         w.string(a.level);
-        w.key("children");
+        w.field("children");
         write_nodes(w, a.children);
         write_optional_hints(w, a.render_hints);
-        w.key("node_id");
+        w.field("node_id");
         w.string(a.node_id);
     }
 
     void list(const std::vector<ListItemNode>& items, const std::string& node_id) const {
-        w.key("items");
+        w.field("items");
         write_items(w, items);
-        w.key("node_id");
+        w.field("node_id");
         w.string(node_id);
     }
 };
 
 void write_node(Writer& w, const Node& node) {
     w.open('{');
-    w.key("type");
+    w.field("type");
     w.string(node_type_tag(node));
     std::visit(NodeVisitor{w}, node.value);
     w.close('}');
@@ -321,20 +341,20 @@ void write_node(Writer& w, const Node& node) {
 
 void write_cover(Writer& w, const CoverInfo& cover) {
     w.open('{');
-    w.key("type");
+    w.field("type");
     w.string(cover.type);
-    w.key("title");
+    w.field("title");
     w.string(cover.title);
     if (!cover.subtitle.empty()) {
-        w.key("subtitle");
+        w.field("subtitle");
         w.string(cover.subtitle);
     }
     if (!cover.description.empty()) {
-        w.key("description");
+        w.field("description");
         w.string(cover.description);
     }
     if (!cover.metadata.empty()) {
-        w.key("metadata");
+        w.field("metadata");
         write_text_map(w, cover.metadata);
     }
     w.close('}');
@@ -421,23 +441,23 @@ void to_json(const Document& document, std::string& out) {
     out.reserve(SizeEstimate().document(document));
     Writer w(out);
     w.open('{');
-    w.key("type");
+    w.field("type");
     w.string(document.type);
     if (document.cover) {
-        w.key("cover");
+        w.field("cover");
         write_cover(w, *document.cover);
     }
-    w.key("title");
+    w.field("title");
     w.string(document.title);
     write_optional_text(w, "subtitle", document.subtitle);
     write_optional_text(w, "description", document.description);
     if (!document.metadata.empty()) {
-        w.key("metadata");
+        w.field("metadata");
         write_text_map(w, document.metadata);
     }
-    w.key("children");
+    w.field("children");
     write_nodes(w, document.children);
-    w.key("node_id");
+    w.field("node_id");
     w.string(document.node_id);
     w.close('}');
 }

@@ -106,6 +106,28 @@ TEST(JsonWriter, StringEscapesAtEveryPositionOfLongerTexts) {
     }
 }
 
+TEST(JsonWriter, DeepTreesAreIndentedTwoSpacesPerLevel) {
+    constexpr int depth = 100;
+    Node node(Paragraph{"deepest", "p"});
+    for (int i = depth - 1; i >= 0; --i) {
+        AdmonitionNode admonition;
+        admonition.level = "NOTE";
+        admonition.children.push_back(std::move(node));
+        admonition.node_id = "a" + std::to_string(i);
+        node = Node(std::move(admonition));
+    }
+    Document doc;
+    doc.children.push_back(std::move(node));
+    const std::string json = to_json(doc);
+    // Admonition i stands in the children of admonition i - 1: its members are
+    // at depth 3 + 2i (root members at 1, its children's members at 3).
+    for (int i = 0; i < depth; ++i) {
+        const std::string line = "\n" + std::string(2 * (3 + 2 * i), ' ') + "\"node_id\": \"a" + std::to_string(i) + "\"";
+        EXPECT_NE(json.find(line), std::string::npos) << i;
+    }
+    EXPECT_NE(json.find("\n" + std::string(2 * (3 + 2 * depth), ' ') + "\"text\": \"deepest\""), std::string::npos);
+}
+
 TEST(JsonWriter, WritingIntoAUsedTextReplacesItsContent) {
     std::string out = "left over from an earlier document";
     to_json(minimal_document(), out);
