@@ -34,10 +34,20 @@ void append_link(std::string& out, std::string_view target_prefix, std::string_v
     out += "</a>";
 }
 
+// Whether a run holding "." or ":" may hold a link at all: every scheme has a
+// ":", and a bare domain ends in a label of lowercase letters after a dot, so
+// "end." or "1.5" is rejected without the full search.
+bool may_hold_link(std::string_view run) {
+    if (run.find(':') != std::string_view::npos) return true;
+    for (std::size_t dot = run.find('.'); dot != std::string_view::npos; dot = run.find('.', dot + 1))
+        if (dot + 1 < run.size() && text_chars::is_ascii_lower(run[dot + 1])) return true;
+    return false;
+}
+
 // One run of token characters: plain text up to the first link start, then the
 // link and its tail. Every token inside the run ends at the run's end.
 void append_token_run(std::string& out, std::string_view run) {
-    const std::optional<LinkStart> start = find_link_start(run);
+    const std::optional<LinkStart> start = may_hold_link(run) ? find_link_start(run) : std::nullopt;
     if (!start) {
         append_escaped_html(out, run);
         return;

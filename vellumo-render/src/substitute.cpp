@@ -34,7 +34,8 @@ public:
     // overlaps, exactly as on the joined text: an occurrence may run across
     // pieces. The value itself is not searched.
     void replace_all(const Substitution& pair) {
-        std::vector<Piece> next;
+        std::vector<Piece>& next = scratch_;
+        next.clear();
         bool replaced = false;
         Position done;  // everything before it has been moved to `next`
         for (Position at = done; find(pair.placeholder, at);) {
@@ -101,6 +102,7 @@ private:
     }
 
     std::vector<Piece> pieces_;
+    std::vector<Piece> scratch_;  // the next list of pieces, kept for its memory
 };
 
 PieceText substituted(std::string_view template_text, std::span<const Substitution> pairs) {
