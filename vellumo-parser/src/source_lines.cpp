@@ -1,13 +1,14 @@
 #include "source_lines.hpp"
 
-#include <algorithm>
-
 namespace vellumo::parser {
 
 SourceLines split_lines(std::string_view source) {
     SourceLines lines;
-    // Counted first so that the array of a large source is not regrown.
-    lines.reserve(static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')) + 1);
+    // Counted first so that the array of a large source is not regrown. (This
+    // plain loop compiles to vector instructions; std::count does not.)
+    std::size_t line_count = 1;
+    for (const char c : source) line_count += c == '\n';
+    lines.reserve(line_count);
     std::size_t start = 0;
     while (true) {
         const std::size_t end = source.find('\n', start);

@@ -44,10 +44,20 @@ bool may_hold_link(std::string_view run) {
     return false;
 }
 
+// Where the first link of a run begins. The rule tries the run's first
+// position first, so a word that is a link as a whole (the usual case) needs no
+// search through the rest of it.
+std::optional<LinkStart> first_link_start(std::string_view run) {
+    if (!may_hold_link(run)) return std::nullopt;
+    if (link_rules::scheme_length_at(run, 0) != 0) return LinkStart{0, true};
+    if (text_chars::is_ascii_alnum(run.front()) && is_link_domain(split_link_tail(run).first)) return LinkStart{0, false};
+    return find_link_start(run);
+}
+
 // One run of token characters: plain text up to the first link start, then the
 // link and its tail. Every token inside the run ends at the run's end.
 void append_token_run(std::string& out, std::string_view run) {
-    const std::optional<LinkStart> start = may_hold_link(run) ? find_link_start(run) : std::nullopt;
+    const std::optional<LinkStart> start = first_link_start(run);
     if (!start) {
         append_escaped_html(out, run);
         return;
@@ -79,37 +89,50 @@ std::string escape_html(std::string_view text) {
 }
 
 void append_inline(std::string& out, std::string_view text) {
+    // Text that comes out as it is (no escape, no line feed, no link) is copied
+    // in one piece whenever something else has to be written.
+    std::size_t plain_start = 0;
+    const auto end_plain_text = [&](std::size_t end) { out.append(text, plain_start, end - plain_start); };
+
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t stop_length = link_rules::token_stop_length_at(text, pos);
+        const unsigned char first_class = text_chars::byte_class(text[pos]);
+        const std::size_t stop_length =
+            (first_class & text_chars::may_stop) ? link_rules::token_stop_length_at(text, pos) : 0;
         if (stop_length != 0) {
-            if (text[pos] == '\n')
-                out += "<br/>\n";
-            else if (text[pos] == ' ')
-                out += ' ';
-            else
-                append_escaped_html(out, text.substr(pos, stop_length));
+            // White space other than the line feed stays as it is.
+            if (text[pos] == '\n' || (first_class & text_chars::escaped)) {
+                end_plain_text(pos);
+                if (text[pos] == '\n')
+                    out += "<br/>\n";
+                else
+                    out += entity_for(text[pos]);
+                plain_start = pos + stop_length;
+            }
             pos += stop_length;
             continue;
         }
         // The run of token characters starting here, and what its bytes may hold.
         std::size_t run_end = pos + 1;
-        unsigned char classes = text_chars::byte_class(text[pos]);
+        unsigned char classes = first_class;
         while (run_end < text.size()) {
             const unsigned char byte_class = text_chars::byte_class(text[run_end]);
             if ((byte_class & text_chars::may_stop) && link_rules::token_stop_length_at(text, run_end) != 0) break;
             classes |= byte_class;
             ++run_end;
         }
-        const std::string_view run = text.substr(pos, run_end - pos);
-        if (classes & text_chars::link_hint)
-            append_token_run(out, run);
-        else if (classes & text_chars::escaped)
-            append_escaped_html(out, run);
-        else
-            out += run;
+        if (classes & (text_chars::link_hint | text_chars::escaped)) {
+            end_plain_text(pos);
+            const std::string_view run = text.substr(pos, run_end - pos);
+            if (classes & text_chars::link_hint)
+                append_token_run(out, run);
+            else
+                append_escaped_html(out, run);
+            plain_start = run_end;
+        }
         pos = run_end;
     }
+    end_plain_text(text.size());
 }
 
 std::string render_inline(std::string_view text) {
