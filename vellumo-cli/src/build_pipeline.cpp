@@ -49,7 +49,10 @@ Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
     if (!final_ast) return fail(std::move(final_ast.error()));
 
     if (plan.final_json_out) {
-        ast::to_json(*final_ast, output);
+        // Without a sidecar the FINAL tree is the BASE tree, whose text is
+        // already in `output`.
+        const bool base_text_written = plan.base_json_out && !plan.sidecar_file;
+        if (!base_text_written) ast::to_json(*final_ast, output);
         if (auto r = write_output(*plan.final_json_out, output, "failed to write FINAL AST JSON: "); !r) return r;
     }
 
