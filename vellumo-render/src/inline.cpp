@@ -1,6 +1,7 @@
 #include "vellumo/render/inline.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 #include "link_rules.hpp"
 #include "link_start.hpp"
@@ -28,9 +29,11 @@ std::string_view entity_for(char c) {
 void append_link(std::string& out, std::string_view target_prefix, std::string_view core) {
     out += "<a href=\"";
     out += target_prefix;
+    const std::size_t escaped_start = out.size();
     append_escaped_html(out, core);
+    const std::size_t escaped_length = out.size() - escaped_start;
     out += "\" target=\"_blank\" rel=\"noopener noreferrer\">";
-    append_escaped_html(out, core);
+    out.append(out, escaped_start, escaped_length);  // the same escaped core as link text
     out += "</a>";
 }
 
@@ -44,28 +47,40 @@ bool may_hold_link(std::string_view run) {
     return false;
 }
 
-// Where the first link of a run begins. The rule tries the run's first
-// position first, so a word that is a link as a whole (the usual case) needs no
-// search through the rest of it.
-std::optional<LinkStart> first_link_start(std::string_view run) {
-    if (!may_hold_link(run)) return std::nullopt;
-    if (link_rules::scheme_length_at(run, 0) != 0) return LinkStart{0, true};
-    if (text_chars::is_ascii_alnum(run.front()) && is_link_domain(split_link_tail(run).first)) return LinkStart{0, false};
-    return find_link_start(run);
-}
-
 // One run of token characters: plain text up to the first link start, then the
-// link and its tail. Every token inside the run ends at the run's end.
+// link and its tail. Every token inside the run ends at the run's end. The rule
+// tries the run's first position first, so a word that is a link as a whole
+// (the usual case) needs no search through the rest of it.
 void append_token_run(std::string& out, std::string_view run) {
-    const std::optional<LinkStart> start = first_link_start(run);
-    if (!start) {
+    if (!may_hold_link(run)) {
         append_escaped_html(out, run);
         return;
     }
-    append_escaped_html(out, run.substr(0, start->offset));
-    const auto [core, tail] = split_link_tail(run.substr(start->offset));
-    append_link(out, start->has_scheme ? "" : "https://", core);
+    std::size_t offset = 0;
+    bool has_scheme = link_rules::scheme_length_at(run, 0) != 0;
+    auto [core, tail] = split_link_tail(run);
+    if (!has_scheme && !(text_chars::is_ascii_alnum(run.front()) && is_link_domain(core))) {
+        const std::optional<LinkStart> start = find_link_start(run);
+        if (!start) {
+            append_escaped_html(out, run);
+            return;
+        }
+        offset = start->offset;
+        has_scheme = start->has_scheme;
+        std::tie(core, tail) = split_link_tail(run.substr(offset));
+    }
+    append_escaped_html(out, run.substr(0, offset));
+    append_link(out, has_scheme ? "" : "https://", core);
     append_escaped_html(out, tail);
+}
+
+// Length of the token stop at `pos` given its byte class: every ASCII byte
+// that may stop a token does; a possible lead byte of non-ASCII white space is
+// decoded.
+std::size_t stop_length_at(std::string_view text, std::size_t pos, unsigned char byte_class) {
+    if (!(byte_class & text_chars::may_stop)) return 0;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) return 1;
+    return link_rules::token_stop_length_at(text, pos);
 }
 
 }  // namespace
@@ -97,8 +112,7 @@ void append_inline(std::string& out, std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const unsigned char first_class = text_chars::byte_class(text[pos]);
-        const std::size_t stop_length =
-            (first_class & text_chars::may_stop) ? link_rules::token_stop_length_at(text, pos) : 0;
+        const std::size_t stop_length = stop_length_at(text, pos, first_class);
         if (stop_length != 0) {
             // White space other than the line feed stays as it is.
             if (text[pos] == '\n' || (first_class & text_chars::escaped)) {
@@ -117,7 +131,7 @@ void append_inline(std::string& out, std::string_view text) {
         unsigned char classes = first_class;
         while (run_end < text.size()) {
             const unsigned char byte_class = text_chars::byte_class(text[run_end]);
-            if ((byte_class & text_chars::may_stop) && link_rules::token_stop_length_at(text, run_end) != 0) break;
+            if (stop_length_at(text, run_end, byte_class) != 0) break;
             classes |= byte_class;
             ++run_end;
         }
