@@ -26,7 +26,11 @@ struct Position {
 
 class PieceText {
 public:
-    explicit PieceText(std::string_view template_text) {
+    // `expected_pieces`: room reserved up front, so that small templates cost
+    // one allocation per list.
+    PieceText(std::string_view template_text, std::size_t expected_pieces) {
+        pieces_.reserve(expected_pieces);
+        scratch_.reserve(expected_pieces);
         if (!template_text.empty()) pieces_.push_back({template_text});
     }
 
@@ -106,7 +110,8 @@ private:
 };
 
 PieceText substituted(std::string_view template_text, std::span<const Substitution> pairs) {
-    PieceText text(template_text);
+    // Each pair that occurs once adds two pieces: its value and the text after it.
+    PieceText text(template_text, 2 * pairs.size() + 1);
     for (const Substitution& pair : pairs)
         if (!pair.placeholder.empty()) text.replace_all(pair);
     return text;
