@@ -1,21 +1,13 @@
 #include "node_id.hpp"
 
-#include <algorithm>
-
 namespace vellumo::parser {
 
 std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts) {
-    std::size_t size = prefix.size();
-    for (const std::string_view part : parts) size += 1 + part.size();
-    std::string id;
-    id.reserve(size);
-    id += prefix;
+    std::string id(prefix);
     for (const std::string_view part : parts) {
         if (part.empty()) continue;
         id += '-';
-        const std::size_t part_start = id.size();
-        id += part;
-        std::replace(id.begin() + static_cast<std::ptrdiff_t>(part_start), id.end(), ' ', '_');
+        for (const char c : part) id += c == ' ' ? '_' : c;
     }
     return id;
 }
