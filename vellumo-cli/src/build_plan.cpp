@@ -23,7 +23,7 @@ Result<BuildPlan> resolve_project_mode(const BuildCommand& command) {
     const fs::path directory = fs::canonical(command.input, ec);
     if (ec) return fail(os_error(ec).wrap("failed to canonicalize project directory: " + display(command.input)));
 
-    const std::string name = directory.filename().string();
+    const std::string name = file_io::path_to_utf8(directory.filename());
     if (name.empty() || !text::is_valid_utf8(name)) return fail("invalid project directory name");
 
     BuildPlan plan;
@@ -34,9 +34,12 @@ Result<BuildPlan> resolve_project_mode(const BuildCommand& command) {
     const fs::path sidecar = directory / "SIDECAR" / "sidecar.yaml";
     if (fs::exists(sidecar, ec)) plan.sidecar_file = sidecar;
 
-    plan.html_out = command.o.value_or(directory / (name + ".html"));
-    plan.base_json_out = command.base_json.value_or(directory / (name + ".base_ast.json"));
-    plan.final_json_out = command.final_json.value_or(directory / (name + ".final_ast.json"));
+    const auto named_output = [&](std::string_view suffix) {
+        return directory / file_io::path_from_utf8(name + std::string(suffix));
+    };
+    plan.html_out = command.o.value_or(named_output(".html"));
+    plan.base_json_out = command.base_json.value_or(named_output(".base_ast.json"));
+    plan.final_json_out = command.final_json.value_or(named_output(".final_ast.json"));
     plan.root_dir = directory;
     plan.strict = !command.no_strict;
     return plan;

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "vellumo/file_io.hpp"
+
 namespace vellumo::cli {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr const char* build_long_about =
     "\n"
     "And writes: <project_name>.base_ast.json <project_name>.final_ast.json <project_name>.html";
 
-// Raw argument values; paths are taken exactly as typed.
+// Raw argument values, UTF-8; paths are taken exactly as typed.
 struct Values {
     std::string parse_input, parse_o;
     std::string build_input, build_sidecar, build_o, build_base_json, build_final_json;
@@ -85,7 +87,7 @@ struct Definition {
 
 std::optional<std::filesystem::path> optional_path(const CLI::Option* option, const std::string& value) {
     if (option->count() == 0) return std::nullopt;
-    return std::filesystem::path(value);
+    return file_io::path_from_utf8(value);
 }
 
 // The `help` subcommand: the help of a named subcommand, or of the program.
@@ -128,14 +130,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::ostrea
         return {std::nullopt, 2};
     }
 
-    if (d.parse->parsed()) return {ParseCommand{v.parse_input, v.parse_o}, 0};
+    using file_io::path_from_utf8;
+    if (d.parse->parsed()) return {ParseCommand{path_from_utf8(v.parse_input), path_from_utf8(v.parse_o)}, 0};
     if (d.build->parsed()) {
-        return {BuildCommand{v.build_input, optional_path(d.build_sidecar, v.build_sidecar),
+        return {BuildCommand{path_from_utf8(v.build_input), optional_path(d.build_sidecar, v.build_sidecar),
                              optional_path(d.build_o, v.build_o), optional_path(d.build_base_json, v.build_base_json),
                              optional_path(d.build_final_json, v.build_final_json), v.build_no_strict},
                 0};
     }
-    if (d.init->parsed()) return {InitCommand{v.init_path, v.init_force}, 0};
+    if (d.init->parsed()) return {InitCommand{path_from_utf8(v.init_path), v.init_force}, 0};
     return print_help_topic(d, v.help_topic, out, err);
 }
 

@@ -27,7 +27,7 @@ Result<void> create_directories_or_fail(const fs::path& directory) {
 Result<void> write_embedded_file(const EmbeddedFile& file, const fs::path& destination, bool force) {
     const auto name = last_component(file.path);
     if (!name) return fail("embedded file entry has no file name: " + std::string(file.path));
-    const fs::path target = destination / *name;
+    const fs::path target = destination / file_io::path_from_utf8(*name);
     std::error_code ec;
     if (!force && fs::exists(fs::symlink_status(target, ec))) return fail("file already exists: " + display(target));
     auto written = file_io::write_bytes(target, file.contents);
@@ -61,7 +61,7 @@ Result<void> write_embedded_dir(const EmbeddedDir& dir, const fs::path& destinat
         }
         const auto name = last_component(entry.dir->path);
         if (!name) return fail("embedded directory entry has no file name: " + std::string(entry.dir->path));
-        if (auto r = write_embedded_dir(*entry.dir, destination / *name, force); !r) return r;
+        if (auto r = write_embedded_dir(*entry.dir, destination / file_io::path_from_utf8(*name), force); !r) return r;
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "vellumo/error.hpp"
 
@@ -24,5 +25,24 @@ Result<void> write_bytes(const std::filesystem::path& path, std::string_view byt
 // The operating system's description of an error number, e.g.
 // "No such file or directory (os error 2)".
 std::string os_error_text(int error_number);
+
+// The operating system's description of an error code, in the same form. On
+// Windows a system error (a Win32 error number, as the file functions above
+// report) is described in the system's own words; other errors as above.
+std::string os_error_text(const std::error_code& code);
+
+// Texts in the program (command-line values, settings, the tree) are UTF-8 on
+// every platform. These turn such a text into a path and back: the bytes
+// unchanged on POSIX systems; on Windows, UTF-16 file names (ill-formed
+// sequences become U+FFFD).
+std::filesystem::path path_from_utf8(std::string_view utf8);
+std::string path_to_utf8(const std::filesystem::path& path);
+
+#ifdef _WIN32
+// UTF-16 text as UTF-8 and back; unpaired surrogates and ill-formed sequences
+// become U+FFFD.
+std::string utf8_from_wide(std::wstring_view wide);
+std::wstring wide_from_utf8(std::string_view utf8);
+#endif
 
 }  // namespace vellumo::file_io
