@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_fixtures.hpp"
+#include "os_texts.hpp"
 #include "program_runner.hpp"
 
 namespace vellumo::cli::testing {
@@ -53,7 +54,7 @@ TEST(BuildProjectMode, ResolutionErrorsInOrder) {
     ScratchDir dir;
     fs::create_directories(dir / "empty");
     make_project(dir);
-    const std::string empty = fs::canonical(dir / "empty").string();
+    const std::string empty = os_text::shown(fs::canonical(dir / "empty"));
     struct Case {
         std::vector<std::string> args;
         std::string expected_err;
@@ -85,8 +86,7 @@ TEST(BuildFileMode, ResolutionErrorsInOrder) {
         {{"build", "missing.vlm"}, "Error: input file does not exist: missing.vlm\n"},
         {{"build", "doc.vlm"}, "Error: -o/--o is required in file mode\n"},
         {{"build", "doc.vlm", "-o", "out.html", "--sidecar", "nope.yaml"},
-         "Error: failed to canonicalize SIDECAR file: nope.yaml\n\nCaused by:\n"
-         "    No such file or directory (os error 2)\n"},
+         "Error: failed to canonicalize SIDECAR file: nope.yaml\n\nCaused by:\n    " + os_text::missing_path + "\n"},
     };
     for (const auto& c : cases) {
         const auto run = run_program(c.args, dir.path());
@@ -161,7 +161,7 @@ TEST(BuildFileMode, UnreadableSidecarIsReportedWithItsCanonicalPath) {
     dir.write("side.yaml", "\xff\xfe");
     const auto run = run_program({"build", "doc.vlm", "--sidecar", "side.yaml", "-o", "out.html"}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error: failed to read SIDECAR file: " + fs::canonical(dir / "side.yaml").string() +
+    EXPECT_EQ(run.err, "Error: failed to read SIDECAR file: " + os_text::shown(fs::canonical(dir / "side.yaml")) +
                            "\n\nCaused by:\n    stream did not contain valid UTF-8\n");
 }
 
@@ -173,8 +173,8 @@ TEST(BuildFileMode, UnwritableHtmlLeavesBothAstFiles) {
         dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "Error: failed to write output HTML file: missing/out.html\n\nCaused by:\n"
-              "    No such file or directory (os error 2)\n");
+              "Error: failed to write output HTML file: missing/out.html\n\nCaused by:\n    " +
+                  os_text::missing_directory + "\n");
     EXPECT_TRUE(fs::exists(dir / "b.json"));
     EXPECT_TRUE(fs::exists(dir / "f.json"));
 }

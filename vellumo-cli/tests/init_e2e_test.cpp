@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "os_texts.hpp"
 #include "program_runner.hpp"
 
 namespace vellumo::cli::testing {
@@ -75,7 +76,8 @@ TEST(InitCommand, FailureWhileWritingKeepsWhatWasWritten) {
     dir.write("demo/SIDECAR/css", "a file where a directory belongs");
     const auto run = run_program({"init", "demo", "--force"}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error: failed to create directory: demo/SIDECAR/css\n\nCaused by:\n    Not a directory (os error 20)\n");
+    EXPECT_EQ(run.err, "Error: failed to create directory: " + os_text::shown(fs::path("demo") / "SIDECAR" / "css") +
+                           "\n\nCaused by:\n    " + os_text::file_in_the_way + "\n");
     // Entries stored before css/ were written; those after it were not.
     EXPECT_TRUE(fs::exists(dir / "demo/SIDECAR/assets/example-table.csv"));
     EXPECT_TRUE(fs::exists(dir / "demo/SIDECAR/assets/imgs/header.svg"));

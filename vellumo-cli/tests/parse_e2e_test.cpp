@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_fixtures.hpp"
+#include "os_texts.hpp"
 #include "program_runner.hpp"
 
 namespace vellumo::cli::testing {
@@ -40,11 +41,11 @@ TEST(ParseCommand, FailuresPrintTheReportAndWriteNothing) {
     const Case cases[] = {
         {{"parse", "empty.vlm", "-o", "out.json"}, "Error: Line 1: Missing Title Paragraph (line 1 must be Title).\n"},
         {{"parse", "missing.vlm", "-o", "out.json"},
-         "Error: failed to read input file: missing.vlm\n\nCaused by:\n    No such file or directory (os error 2)\n"},
+         "Error: failed to read input file: missing.vlm\n\nCaused by:\n    " + os_text::missing_file + "\n"},
         {{"parse", "latin1.vlm", "-o", "out.json"},
          "Error: failed to read input file: latin1.vlm\n\nCaused by:\n    stream did not contain valid UTF-8\n"},
         {{"parse", ".", "-o", "out.json"},
-         "Error: failed to read input file: .\n\nCaused by:\n    Is a directory (os error 21)\n"},
+         "Error: failed to read input file: .\n\nCaused by:\n    " + os_text::directory_as_file + "\n"},
     };
     for (const auto& c : cases) {
         const auto run = run_program(c.args, dir.path());
@@ -61,8 +62,8 @@ TEST(ParseCommand, UnwritableOutputIsReportedWithItsCause) {
     const auto run = run_program({"parse", "doc.vlm", "-o", "no/such/dir/out.json"}, dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "Error: failed to write output file: no/such/dir/out.json\n\nCaused by:\n"
-              "    No such file or directory (os error 2)\n");
+              "Error: failed to write output file: no/such/dir/out.json\n\nCaused by:\n    " +
+                  os_text::missing_directory + "\n");
 }
 
 }  // namespace

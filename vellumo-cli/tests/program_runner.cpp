@@ -1,18 +1,93 @@
 #include "program_runner.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "vellumo/file_io.hpp"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
+
 namespace vellumo::cli::testing {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef _WIN32
+
+// One argument of a command line as the C runtime splits it again into argv.
+std::wstring command_line_quote(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes double only before a quotation mark, which they escape.
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+// A handle that the child inherits, writing to a new file.
+HANDLE inheritable_output(const fs::path& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs the program with its standard output and error in the given files and
+// returns its exit status, or -1 when it cannot be started.
+int run_captured(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& out, const fs::path& err) {
+    const fs::path binary = fs::absolute(file_io::path_from_utf8(VELLUMO_CLI_BINARY)).make_preferred();
+    std::wstring command_line = command_line_quote(binary.native());
+    for (const auto& arg : args) command_line += L" " + command_line_quote(file_io::wide_from_utf8(arg));
+
+    HANDLE out_handle = inheritable_output(out);
+    HANDLE err_handle = inheritable_output(err);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out_handle;
+    startup.hStdError = err_handle;
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(binary.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        cwd.c_str(), &startup, &process);
+    CloseHandle(out_handle);
+    CloseHandle(err_handle);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << binary << ": error " << GetLastError();
+        return -1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
+#else
 
 std::string shell_quote(const std::string& text) {
     std::string quoted = "'";
@@ -22,6 +97,16 @@ std::string shell_quote(const std::string& text) {
     }
     return quoted + "'";
 }
+
+int run_captured(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& out, const fs::path& err) {
+    std::string command = "cd " + shell_quote(cwd.string()) + " && " + shell_quote(VELLUMO_CLI_BINARY);
+    for (const auto& arg : args) command += " " + shell_quote(arg);
+    command += " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+#endif
 
 }  // namespace
 
@@ -47,13 +132,8 @@ fs::path ScratchDir::write(const fs::path& relative, std::string_view bytes) con
 ProgramRun run_program(const std::vector<std::string>& args, const fs::path& cwd) {
     const fs::path capture = fs::temp_directory_path() / ("vellumo-run-" + std::to_string(std::random_device{}()));
     fs::create_directories(capture);
-    std::string command = "cd " + shell_quote(cwd.string()) + " && " + shell_quote(VELLUMO_CLI_BINARY);
-    for (const auto& arg : args) command += " " + shell_quote(arg);
-    command += " >" + shell_quote((capture / "out").string()) + " 2>" + shell_quote((capture / "err").string());
-
     ProgramRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.status = run_captured(args, cwd, capture / "out", capture / "err");
     run.out = read_file(capture / "out");
     run.err = read_file(capture / "err");
     fs::remove_all(capture);
