@@ -32,6 +32,25 @@ case "$mode" in
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$build_dir" --output-on-failure
     ;;
+  --windows)
+    # The Windows build (scripts/build-windows.sh), the unit, end-to-end and
+    # fuzz-replay tests under Wine in a fresh prefix, then the Windows
+    # program's outputs against the Linux program's, byte for byte. The
+    # hostile-input suite (10 MB inputs, minutes each under Wine) runs on Linux.
+    "$VELLUMO_ROOT/scripts/build-windows.sh"
+    build_dir="$VELLUMO_ROOT/build-windows"
+    export WINEPREFIX="$build_dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1
+    ctest --test-dir "$build_dir" --output-on-failure --parallel 2 --label-exclude pathological
+    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
+    linux_dir="${VELLUMO_LINUX_BUILD_DIR:-$VELLUMO_ROOT/build}"
+    cmake -S "$VELLUMO_ROOT" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$linux_dir" --target vellumo-cli
+    "$VELLUMO_ROOT/scripts/check-windows-outputs.sh" "$linux_dir/vellumo-cli/vellumo-cli" \
+      "$build_dir/vellumo-cli/vellumo-cli.exe" "$build_dir/identical-outputs"
+    ;;
   *)
     echo "usage: scripts/test.sh [--sanitize]" >&2
     exit 2
