@@ -71,14 +71,22 @@ std::vector<std::pair<NodeIndex, NodeIndex>> mapping_pairs(const TreeNode& node)
 
 Result<const TreeNode*> EntryDecoder::visit(NodeIndex index) {
     const TreeNode& node = tree_.at(index);
-    if (budget_.nodes == 0)
+    // A collection costs its children as well: reading an entry walks all of
+    // its keys, even the ones it skips.
+    const std::size_t values = 1 + node.children.size();
+    if (values > budget_.nodes)
         return fail("aliases expand the sidecar beyond " + std::to_string(initial_budget_.nodes) + " decoded values");
-    if (node.text.size() > budget_.text_bytes)
+    if (auto charged = charge_text(node.text.size()); !charged) return fail(charged.error());
+    budget_.nodes -= values;
+    return &node;
+}
+
+Result<void> EntryDecoder::charge_text(std::size_t bytes) {
+    if (bytes > budget_.text_bytes)
         return fail("aliases expand the sidecar beyond " + std::to_string(initial_budget_.text_bytes) +
                     " bytes of decoded text");
-    --budget_.nodes;
-    budget_.text_bytes -= node.text.size();
-    return &node;
+    budget_.text_bytes -= bytes;
+    return {};
 }
 
 Result<std::vector<InjectionSpec>> EntryDecoder::decode_entries(std::optional<NodeIndex> list) {
@@ -187,6 +195,8 @@ Result<TargetSpec> EntryDecoder::decode_target(NodeIndex index) {
             if (!position) return fail(position.error());
             target.*(*position_field) = *position;
         } else {
+            // The key is copied too, and an alias can name a long one many times.
+            if (auto charged = charge_text(name.size()); !charged) return fail(charged.error());
             auto value = decode_value(value_index, 0);
             if (!value) return fail(value.error());
             target.extra_keys.insert_or_assign(std::string(name), std::move(*value));

@@ -20,8 +20,8 @@ inline constexpr int max_value_depth = 256;
 // How much the decoder may copy out of the node graph. Aliases let a small text
 // name a node many times; these bounds keep the copies in proportion to it.
 struct DecodeBudget {
-    std::size_t nodes = 0;       // nodes visited
-    std::size_t text_bytes = 0;  // bytes of strings copied
+    std::size_t nodes = 0;       // nodes visited, each with its children
+    std::size_t text_bytes = 0;  // bytes of strings and of unknown target keys copied
 };
 
 class EntryDecoder {
@@ -45,8 +45,11 @@ private:
     Result<std::optional<std::vector<std::vector<std::string>>>> decode_rows(NodeIndex index);
     Result<YamlValue> decode_value(NodeIndex index, int depth);
 
-    // Counts one visited node, and the bytes of a string, against the budget.
+    // Counts one visited node with its children, and the bytes of a string,
+    // against the budget.
     Result<const TreeNode*> visit(NodeIndex index);
+    // Counts `bytes` of copied text against the budget.
+    Result<void> charge_text(std::size_t bytes);
 
     const Tree& tree_;
     DecodeBudget initial_budget_;

@@ -10,9 +10,10 @@ using yaml::Kind;
 using yaml::NodeIndex;
 using yaml::Tree;
 
-// Without aliases every node is decoded about once, a text of n bytes holds
-// at most about n nodes, and its strings hold at most n bytes. The budget adds
-// room for honest aliases on top, so only expansion through aliases reaches it.
+// Without aliases every node is decoded about once and is the child of one
+// collection, a text of n bytes holds at most about n / 2 nodes, and its
+// strings and keys hold at most n bytes. The budget adds room for honest
+// aliases on top, so only expansion through aliases reaches it.
 yaml::DecodeBudget decode_budget(std::string_view text) {
     return {.nodes = text.size() + 1'000'000, .text_bytes = text.size() + (std::size_t{64} << 20)};
 }
