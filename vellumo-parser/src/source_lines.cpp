@@ -4,10 +4,10 @@ namespace vellumo::parser {
 
 SourceLines split_lines(std::string_view source) {
     SourceLines lines;
-    // Counted first so that the array of a large source is not regrown. (This
-    // plain loop compiles to vector instructions; std::count does not.)
+    // Counted first so that the array of a large source is not regrown.
     std::size_t line_count = 1;
-    for (const char c : source) line_count += c == '\n';
+    for (std::size_t feed = source.find('\n'); feed != std::string_view::npos; feed = source.find('\n', feed + 1))
+        ++line_count;
     lines.reserve(line_count);
     std::size_t start = 0;
     while (true) {
