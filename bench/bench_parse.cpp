@@ -1,8 +1,14 @@
-// Micro-benchmarks of the parser and the JSON writer on generated sources.
+// Micro-benchmarks of the parser and the JSON writer on generated sources:
+// the whole parse, its line rules and pattern matching, and the JSON text.
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "line_rules.hpp"
+#include "patterns.hpp"
 #include "source_generator.hpp"
+#include "source_lines.hpp"
 #include "vellumo/ast/json_writer.hpp"
 #include "vellumo/parser/parse_document.hpp"
 
@@ -11,6 +17,10 @@ namespace {
 using vellumo::bench::generate_source;
 using vellumo::bench::SourceFormat;
 
+void set_bytes(benchmark::State& state, std::size_t bytes_per_iteration) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes_per_iteration));
+}
+
 void BM_ParseDocument(benchmark::State& state) {
     const std::string source = generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
     for (auto _ : state) {
@@ -18,17 +28,99 @@ void BM_ParseDocument(benchmark::State& state) {
         if (!document) state.SkipWithError(document.error().message.c_str());
         benchmark::DoNotOptimize(document);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+    set_bytes(state, source.size());
 }
 BENCHMARK(BM_ParseDocument)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+// Splitting into lines and the line rules (tab, CR, trailing space, length) over every line.
+void BM_LineRules(benchmark::State& state) {
+    const std::string source = generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
+    for (auto _ : state) {
+        const vellumo::parser::SourceLines lines = vellumo::parser::split_lines(source);
+        auto checked = vellumo::parser::check_line_rules(lines);
+        if (!checked) state.SkipWithError(checked.error().message.c_str());
+        benchmark::DoNotOptimize(lines.data());
+    }
+    set_bytes(state, source.size());
+}
+BENCHMARK(BM_LineRules)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+// The body patterns against every line, as the block readers try them: the
+// cheap byte prefilters reject most lines, the engine runs on the rest.
+void BM_Patterns(benchmark::State& state) {
+    const std::string source = generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
+    const vellumo::parser::SourceLines lines = vellumo::parser::split_lines(source);
+    auto patterns = vellumo::parser::Patterns::compile();
+    if (!patterns) {
+        state.SkipWithError(patterns.error().message.c_str());
+        return;
+    }
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        for (const std::string_view line : lines) {
+            for (const auto* pattern : {&patterns->heading, &patterns->ordered_item, &patterns->bullet}) {
+                auto match = pattern->match(line);
+                if (match && *match) ++matches;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(matches);
+    set_bytes(state, source.size());
+}
+BENCHMARK(BM_Patterns)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// Only the lines that reach the engine: headings, bullet and ordered items.
+void BM_PatternsEngineOnly(benchmark::State& state) {
+    auto patterns = vellumo::parser::Patterns::compile();
+    if (!patterns) {
+        state.SkipWithError(patterns.error().message.c_str());
+        return;
+    }
+    const std::string heading = "12.3 Subsection title";
+    const std::string bullet = "    - Third level item with https://example.com/deep?q=1";
+    const std::string ordered = "3) Ordered step that mentions build.example.io.";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(patterns->heading.match(heading));
+        benchmark::DoNotOptimize(patterns->bullet.match(bullet));
+        benchmark::DoNotOptimize(patterns->ordered_item.match(ordered));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 3));
+}
+BENCHMARK(BM_PatternsEngineOnly);
 
 void BM_WriteJson(benchmark::State& state) {
     const std::string source = generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
     const auto document = vellumo::parser::parse_document(source);
     for (auto _ : state) benchmark::DoNotOptimize(vellumo::ast::to_json(*document));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+    set_bytes(state, source.size());
 }
 BENCHMARK(BM_WriteJson)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+// The same text into one reused buffer, as the build command writes both trees.
+void BM_WriteJsonReusedBuffer(benchmark::State& state) {
+    const std::string source = generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
+    const auto document = vellumo::parser::parse_document(source);
+    std::string out;
+    for (auto _ : state) {
+        vellumo::ast::to_json(*document, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    set_bytes(state, source.size());
+}
+BENCHMARK(BM_WriteJsonReusedBuffer)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+// String escaping alone, on a paragraph-sized text with a line feed in it.
+void BM_AppendJsonString(benchmark::State& state) {
+    const std::string text = vellumo::bench::generate_prose(static_cast<std::size_t>(state.range(0)));
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        vellumo::ast::append_json_string(out, text);
+        benchmark::DoNotOptimize(out.data());
+    }
+    set_bytes(state, text.size());
+}
+BENCHMARK(BM_AppendJsonString)->Arg(400)->Arg(1 << 20);
 
 }  // namespace
 

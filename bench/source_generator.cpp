@@ -110,4 +110,33 @@ std::string generate_source(std::size_t target_bytes, SourceFormat format) {
     return w.out;
 }
 
+std::string generate_prose(std::size_t target_bytes) {
+    std::string out;
+    out.reserve(target_bytes + 128);
+    for (std::size_t i = 0; out.size() < target_bytes; ++i) {
+        if (i > 0) out += (i % 4 == 0) ? '\n' : ' ';
+        out += sentences[i % sentences.size()];
+    }
+    return out;
+}
+
+std::string generate_long_words(std::size_t word_count, std::size_t word_length, bool dotted) {
+    // Dotted words end in a label of digits, which is never a top-level domain.
+    constexpr std::string_view plain_pattern = "abcdefghijklmnopqrstuvwxyz";
+    constexpr std::string_view dotted_pattern = "ab-1.cd-2.";
+    const std::string_view pattern = dotted ? dotted_pattern : plain_pattern;
+    std::string word;
+    while (word.size() < word_length) word += pattern;
+    word.resize(word_length);
+    if (dotted) word.back() = '7';
+
+    std::string out;
+    out.reserve(word_count * (word_length + 1));
+    for (std::size_t i = 0; i < word_count; ++i) {
+        if (i > 0) out += '\n';
+        out += word;
+    }
+    return out;
+}
+
 }  // namespace vellumo::bench

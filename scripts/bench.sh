@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Times the program against cmark on generated sources, then runs the
+# micro-benchmarks. Not part of the test suite.
+#
+#   scripts/bench.sh
+#
+# Installs what is missing, builds Release with the benchmarks, generates 1 MB
+# and 10 MB sources (and the same content as CommonMark) in a scratch
+# directory, and for each size runs one hyperfine comparison of
+#   vellumo-cli parse  SOURCE -o out.json
+#   vellumo-cli build  SOURCE -o out.html --base-json base.json --final-json final.json
+#   cmark MARKDOWN     (its HTML written to a file, as vellumo writes its outputs)
+# and prints the time ratios vellumo/cmark, the growth from 1 MB to 10 MB and
+# the peak memory of each command. Timings are noisy on a shared machine; the
+# ratios within one run are what to compare.
+#
+# Environment:
+#   VELLUMO_BENCH_BUILD_DIR  build directory (default: build-bench)
+#   VELLUMO_BENCH_RUNS       hyperfine runs per command (default: 10)
+#   VELLUMO_BENCH_FILTER     regular expression of micro-benchmarks to run (default: all)
+#   VELLUMO_BENCH_KEEP=1     keep the scratch directory
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+build_dir="${VELLUMO_BENCH_BUILD_DIR:-$VELLUMO_ROOT/build-bench}"
+runs="${VELLUMO_BENCH_RUNS:-10}"
+filter="${VELLUMO_BENCH_FILTER:-.}"
+
+ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" hyperfine cmark time
+
+cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMO_BUILD_BENCH=ON >/dev/null
+cmake --build "$build_dir" --target vellumo-cli vellumo-gen-source vellumo-bench
+
+cli="$build_dir/vellumo-cli/vellumo-cli"
+gen="$build_dir/bench/vellumo-gen-source"
+
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/vellumo-bench.XXXXXX")"
+if [ "${VELLUMO_BENCH_KEEP:-}" = 1 ]; then
+  echo "Scratch directory: $scratch"
+else
+  trap 'rm -rf "$scratch"' EXIT
+fi
+
+sizes=(1000000 10000000)
+for bytes in "${sizes[@]}"; do
+  "$gen" "$bytes" >"$scratch/doc-$bytes.vlm"
+  "$gen" "$bytes" --markdown >"$scratch/doc-$bytes.md"
+done
+
+# The three commands for one size, in the order: parse, build, cmark.
+commands_for() {
+  local bytes="$1" dir="$scratch"
+  printf '%s\n' \
+    "$cli parse $dir/doc-$bytes.vlm -o $dir/parse-$bytes.json" \
+    "$cli build $dir/doc-$bytes.vlm -o $dir/build-$bytes.html --base-json $dir/base-$bytes.json --final-json $dir/final-$bytes.json" \
+    "cmark $dir/doc-$bytes.md"
+}
+
+# mean_seconds CSV ROW: the mean time of the ROW-th command (1-based) of a
+# hyperfine CSV export.
+mean_seconds() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+for bytes in "${sizes[@]}"; do
+  mapfile -t commands < <(commands_for "$bytes")
+  echo
+  echo "== $bytes bytes of source: $(wc -c <"$scratch/doc-$bytes.vlm") TEXT, $(wc -c <"$scratch/doc-$bytes.md") Markdown"
+  # One run for all three, so that they see the same machine load. cmark
+  # prints its HTML; --output writes it to a file, as vellumo writes its files.
+  hyperfine -N --warmup 1 --runs "$runs" --output "$scratch/cmark-$bytes.html" \
+    --export-csv "$scratch/times-$bytes.csv" \
+    -n "vellumo parse" -n "vellumo build" -n "cmark" "${commands[@]}"
+done
+
+echo
+echo "== Ratios (mean time, vellumo / cmark, within one hyperfine run)"
+for bytes in "${sizes[@]}"; do
+  csv="$scratch/times-$bytes.csv"
+  cmark_mean="$(mean_seconds "$csv" 3)"
+  printf '%9s bytes: parse %s   build %s\n' "$bytes" \
+    "$(ratio "$(mean_seconds "$csv" 1)" "$cmark_mean")" "$(ratio "$(mean_seconds "$csv" 2)" "$cmark_mean")"
+done
+
+echo
+echo "== Growth from 1 MB to 10 MB (mean time at 10 MB / at 1 MB; linear is about 10)"
+for row in 1 2 3; do
+  name=$(awk -F, -v row="$row" 'NR == row + 1 { print $1 }' "$scratch/times-1000000.csv")
+  printf '  %-14s %s\n' "$name" \
+    "$(ratio "$(mean_seconds "$scratch/times-10000000.csv" "$row")" "$(mean_seconds "$scratch/times-1000000.csv" "$row")")"
+done
+
+echo
+echo "== Peak memory (maximum resident set size)"
+for bytes in "${sizes[@]}"; do
+  mapfile -t commands < <(commands_for "$bytes")
+  for i in 0 1 2; do
+    name=("vellumo parse" "vellumo build" "cmark")
+    # shellcheck disable=SC2086 # the commands are plain words
+    kb=$(/usr/bin/time -v ${commands[$i]} 2>&1 >"$scratch/time-out" | awk -F': ' '/Maximum resident set size/ { print $2 }')
+    printf '%9s bytes  %-14s %8.1f MB  (%.1f x the source)\n' "$bytes" "${name[$i]}" \
+      "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" \
+      "$(awk -v kb="$kb" -v b="$(wc -c <"$scratch/doc-$bytes.vlm")" 'BEGIN { print kb * 1024 / b }')"
+  done
+done
+
+echo
+echo "== Micro-benchmarks"
+"$build_dir/bench/vellumo-bench" --benchmark_filter="$filter" \
+  --benchmark_out="$scratch/micro.csv" --benchmark_out_format=csv
+
+# Running text: very long words against ordinary prose, per byte.
+bytes_per_second() { awk -F, -v name="\"$1\"" '$1 == name { print $6 }' "$scratch/micro.csv"; }
+prose="$(bytes_per_second "BM_RenderInlineProse/1048576")"
+long_words="$(bytes_per_second "BM_RenderInlineLongWords")"
+dotted_words="$(bytes_per_second "BM_RenderInlineLongDottedWords")"
+if [ -n "$prose" ] && [ -n "$long_words" ] && [ -n "$dotted_words" ]; then
+  echo
+  echo "== render_inline cost per byte relative to prose (at most about 3 expected)"
+  printf '  10,000-character words:        %s\n' "$(ratio "$prose" "$long_words")"
+  printf '  10,000-character dotted words: %s\n' "$(ratio "$prose" "$dotted_words")"
+fi
