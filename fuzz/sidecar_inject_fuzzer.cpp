@@ -31,13 +31,12 @@ const ast::Document& base_tree() {
     return tree;
 }
 
-void check_warning_lines(std::string_view warnings) {
-    while (!warnings.empty()) {
-        const std::size_t feed = warnings.find('\n');
-        require(feed != std::string_view::npos, "every warning line ends with a line feed");
-        require(warnings.starts_with("WARN: "), "every warning line starts with WARN: ");
-        warnings.remove_prefix(feed + 1);
-    }
+// Messages quote sidecar texts as written, and those may hold line feeds, so
+// only the start of the first warning and the end of the last are fixed.
+void check_warnings(std::string_view warnings) {
+    if (warnings.empty()) return;
+    require(warnings.starts_with("WARN: "), "warnings start with WARN: ");
+    require(warnings.ends_with('\n'), "every warning ends with a line feed");
 }
 
 void check_final_tree(const ast::Document& base, const ast::Document& final_tree) {
@@ -69,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ostringstream lenient_warnings;
     const auto lenient = vellumo::inject::inject_sidecar(base, sidecar, false, lenient_warnings);
-    check_warning_lines(lenient_warnings.str());
+    check_warnings(lenient_warnings.str());
 
     if (!read) {
         require(!strict && strict.error() == read.error(), "strict mode returns the reader's error unchanged");
