@@ -44,6 +44,7 @@ struct Pattern::Engine {
     std::unique_ptr<pcre2_code, CodeDeleter> code;
     std::unique_ptr<pcre2_match_context, MatchContextDeleter> context;
     std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jit_stack;
+    bool jit_compiled = false;
     // Scratch space written by every match.
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data;
 };
@@ -84,6 +85,7 @@ Result<Pattern> Pattern::compile(std::string name, std::string_view text, Patter
 
     // Without JIT support the interpreter runs the same pattern, only slower.
     if (pcre2_jit_compile(engine->code.get(), PCRE2_JIT_COMPLETE) == 0) {
+        engine->jit_compiled = true;
         engine->jit_stack.reset(pcre2_jit_stack_create(jit_stack_start, jit_stack_max, nullptr));
         if (engine->jit_stack) pcre2_jit_stack_assign(engine->context.get(), nullptr, engine->jit_stack.get());
     }
@@ -95,8 +97,13 @@ Result<std::optional<PatternMatch>> Pattern::match(std::string_view subject) con
 
     // An empty view may carry no pointer, which the engine refuses.
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.empty() ? "" : subject.data());
-    const int result = pcre2_match(engine_->code.get(), bytes, subject.size(), 0, PCRE2_NO_UTF_CHECK,
-                                   engine_->data.get(), engine_->context.get());
+    // The subject is valid UTF-8, so the JIT's fast path, which skips the
+    // engine's input checks, gives the same result.
+    const int result = engine_->jit_compiled
+                           ? pcre2_jit_match(engine_->code.get(), bytes, subject.size(), 0, 0, engine_->data.get(),
+                                             engine_->context.get())
+                           : pcre2_match(engine_->code.get(), bytes, subject.size(), 0, PCRE2_NO_UTF_CHECK,
+                                         engine_->data.get(), engine_->context.get());
     if (result == PCRE2_ERROR_NOMATCH) return std::nullopt;
     if (result < 0) return fail("Could not match the " + engine_->name + " pattern: " + engine_message(result) + ".");
 
