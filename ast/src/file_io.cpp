@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "vellumo/text.hpp"
 
@@ -156,6 +157,23 @@ Result<void> write_bytes(const std::filesystem::path& path, std::string_view byt
     if (!file) return fail(last_failure());
     clear_failure();
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return fail(last_failure());
+    std::FILE* raw = file.release();
+    clear_failure();
+    if (std::fclose(raw) != 0) return fail(last_failure());
+    return {};
+}
+
+Result<void> write_pieces(const std::filesystem::path& path, const std::function<void(const PieceSink&)>& produce) {
+    clear_failure();
+    FileHandle file(open_file(path, true));
+    if (!file) return fail(last_failure());
+    std::optional<std::string> failure;
+    produce([&](std::string_view piece) {
+        if (failure || piece.empty()) return;
+        clear_failure();
+        if (std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size()) failure = last_failure();
+    });
+    if (failure) return fail(*failure);
     std::FILE* raw = file.release();
     clear_failure();
     if (std::fclose(raw) != 0) return fail(last_failure());

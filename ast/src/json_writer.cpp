@@ -87,7 +87,20 @@ void append_integer(std::string& out, Integer value) {
 // starts on its own line, and an empty container closes right after opening.
 class Writer {
 public:
+    using Sink = std::function<void(std::string_view)>;
+
     explicit Writer(std::string& out) : out_(out) {}
+    // Hands the text written so far to `sink` whenever it reaches `piece_size`.
+    Writer(std::string& out, std::size_t piece_size, const Sink& sink) : out_(out), piece_size_(piece_size), sink_(&sink) {}
+
+    // Called between elements: passes on a full piece.
+    void pass_on_full_piece() {
+        if (sink_ && out_.size() >= piece_size_) pass_on();
+    }
+    void pass_on() {
+        (*sink_)(out_);
+        out_.clear();
+    }
 
     void open(char bracket) {
         out_.push_back(bracket);
@@ -145,6 +158,8 @@ private:
 
     std::string& out_;
     std::vector<char> has_member_;  // per open container: whether it has a member yet
+    std::size_t piece_size_ = 0;
+    const Sink* sink_ = nullptr;
 };
 
 void write_value(Writer& w, const JsonValue& value);
@@ -207,6 +222,7 @@ void write_nodes(Writer& w, const std::vector<Node>& nodes) {
     for (const auto& node : nodes) {
         w.element();
         write_node(w, node);
+        w.pass_on_full_piece();
     }
     w.close(']');
 }
@@ -221,6 +237,7 @@ void write_items(Writer& w, const std::vector<ListItemNode>& items) {
         w.open('{');
         write_list_item_fields(w, item);
         w.close('}');
+        w.pass_on_full_piece();
     }
     w.close(']');
 }
@@ -428,18 +445,7 @@ public:
     }
 };
 
-}  // namespace
-
-std::string to_json(const Document& document) {
-    std::string out;
-    to_json(document, out);
-    return out;
-}
-
-void to_json(const Document& document, std::string& out) {
-    out.clear();
-    out.reserve(SizeEstimate().document(document));
-    Writer w(out);
+void write_document(Writer& w, const Document& document) {
     w.open('{');
     w.field("type");
     w.string(document.type);
@@ -460,6 +466,29 @@ void to_json(const Document& document, std::string& out) {
     w.field("node_id");
     w.string(document.node_id);
     w.close('}');
+}
+
+}  // namespace
+
+std::string to_json(const Document& document) {
+    std::string out;
+    to_json(document, out);
+    return out;
+}
+
+void to_json(const Document& document, std::string& out) {
+    out.clear();
+    out.reserve(SizeEstimate().document(document));
+    Writer w(out);
+    write_document(w, document);
+}
+
+void to_json(const Document& document, std::size_t piece_size, const std::function<void(std::string_view)>& sink) {
+    std::string piece;
+    piece.reserve(piece_size + piece_size / 4);
+    Writer w(piece, piece_size, sink);
+    write_document(w, document);
+    w.pass_on();
 }
 
 }  // namespace vellumo::ast

@@ -128,6 +128,30 @@ TEST(JsonWriter, DeepTreesAreIndentedTwoSpacesPerLevel) {
     EXPECT_NE(json.find("\n" + std::string(2 * (3 + 2 * depth), ' ') + "\"text\": \"deepest\""), std::string::npos);
 }
 
+TEST(JsonWriter, PiecesJoinToTheWholeText) {
+    Document doc = minimal_document();
+    for (int i = 0; i < 200; ++i) {
+        SectionNode section;
+        section.number = std::to_string(i + 1) + ".";
+        section.title = "Section";
+        section.level = 1;
+        section.children.push_back(Node(Paragraph{"Text of paragraph " + std::to_string(i), "p-" + std::to_string(i)}));
+        section.node_id = "sec-" + std::to_string(i + 1);
+        doc.children.push_back(Node(std::move(section)));
+    }
+    const std::string whole = to_json(doc);
+    for (const std::size_t piece_size : {std::size_t{1}, std::size_t{100}, std::size_t{4096}, whole.size() * 2}) {
+        std::string joined;
+        std::size_t pieces = 0;
+        to_json(doc, piece_size, [&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+        });
+        EXPECT_EQ(joined, whole) << piece_size;
+        if (piece_size < whole.size()) EXPECT_GT(pieces, 1u) << piece_size;
+    }
+}
+
 TEST(JsonWriter, WritingIntoAUsedTextReplacesItsContent) {
     std::string out = "left over from an earlier document";
     to_json(minimal_document(), out);

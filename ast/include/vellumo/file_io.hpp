@@ -5,6 +5,7 @@
 // with their own context ("failed to read input file: ...").
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,6 +22,15 @@ Result<std::string> read_text(const std::filesystem::path& path);
 
 // Creates or truncates the file and writes `bytes` to it.
 Result<void> write_bytes(const std::filesystem::path& path, std::string_view bytes);
+
+// Receives the pieces of a file written in pieces, in order.
+using PieceSink = std::function<void(std::string_view)>;
+
+// Creates or truncates the file and writes to it, in order, the pieces that
+// `produce` hands to the sink it is given, so that a large output need not be
+// held whole. Fails as write_bytes does; after a failed write the remaining
+// pieces are dropped.
+Result<void> write_pieces(const std::filesystem::path& path, const std::function<void(const PieceSink&)>& produce);
 
 // The operating system's description of an error number, e.g.
 // "No such file or directory (os error 2)".

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "vellumo/ast/document.hpp"
 
@@ -13,6 +16,10 @@ std::string to_json(const Document& document);
 // The same text, written into `out` in place of its content, so that a caller
 // writing several documents reuses one text's memory.
 void to_json(const Document& document, std::string& out);
+
+// The same text handed to `sink` in order, in pieces of about `piece_size`
+// bytes, so that a large document's text is never held whole.
+void to_json(const Document& document, std::size_t piece_size, const std::function<void(std::string_view)>& sink);
 
 // Appends `text` as a JSON string literal (quotes included).
 void append_json_string(std::string& out, std::string_view text);
