@@ -10,6 +10,7 @@
 #include <span>
 #include <spanstream>
 
+#include "reader_escapes.hpp"
 #include "scalar_resolution.hpp"
 #include "yaml_text_check.hpp"
 
@@ -46,8 +47,10 @@ public:
     }
 
     void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
-                  const std::string& value) override {
+                  const std::string& reader_value) override {
         const std::size_t offset = mark.pos < 0 ? source_.size() : static_cast<std::size_t>(mark.pos) + mark_offset_;
+        const std::optional<std::string> repaired = repair_reader_escapes(reader_value);
+        const std::string& value = repaired ? *repaired : reader_value;
         if (resolves_as_plain(tag, source_, offset)) {
             add(resolve_plain_scalar(value), anchor);
         } else {

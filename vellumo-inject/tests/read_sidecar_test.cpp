@@ -419,6 +419,20 @@ TEST(ReadSidecarTest, AByteOrderMarkDoesNotShiftTagLookThrough) {
     EXPECT_EQ(root->injections.at(0).target.section, "2");
 }
 
+TEST(ReadSidecarTest, NextLineAndNoBreakSpaceEscapesReadAsUtf8) {
+    auto root = read_sidecar(
+        "injections: [{type: \"a\\N\\_b\", text: \"\\u00e9\\_\\N\", target: {section: \"\\N1\"},"
+        " render_hints: {\"k\\_\": 1}}]\n");
+    ASSERT_TRUE(root.has_value()) << root.error().causes.at(0);
+    const InjectionSpec& entry = root->injections.at(0);
+    EXPECT_EQ(entry.type, "a\u0085\u00a0b");
+    EXPECT_EQ(entry.text, std::optional<std::string>("\u00e9\u00a0\u0085"));
+    EXPECT_EQ(entry.target.section, "\u00851");
+    const auto* hints = entry.render_hints->get_if<YamlValue::Mapping>();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(hints->at(0).key, YamlValue(std::string("k\u00a0")));
+}
+
 // ---------------------------------------------------------------------------
 // Texts that are not one well-formed YAML document.
 
