@@ -48,15 +48,15 @@ enable_debian_sources() {
 
   local stanzas="" lines=""
   if [ ${#deb822[@]} -gt 0 ]; then
-    # Each stanza whose types include "deb" and whose URIs name a Debian
-    # archive, with its types set to "deb-src".
+    # Each stanza whose types include "deb" but not "deb-src" and whose URIs
+    # name a Debian archive, with its types set to "deb-src".
     stanzas="$(awk '
       function flush() {
-        if (n > 0 && has_deb && is_debian && enabled) {
+        if (n > 0 && has_deb && !has_src && is_debian && enabled) {
           for (i = 1; i <= n; i++) print (kept[i] ~ /^Types:/ ? "Types: deb-src" : kept[i])
           print ""
         }
-        n = 0; has_deb = 0; is_debian = 0; enabled = 1
+        n = 0; has_deb = 0; has_src = 0; is_debian = 0; enabled = 1
       }
       BEGIN { enabled = 1 }
       FNR == 1 { flush() }
@@ -64,7 +64,7 @@ enable_debian_sources() {
       /^#/ { next }
       {
         kept[++n] = $0
-        if ($1 == "Types:") { for (i = 2; i <= NF; i++) if ($i == "deb") has_deb = 1 }
+        if ($1 == "Types:") for (i = 2; i <= NF; i++) { has_deb += $i == "deb"; has_src += $i == "deb-src" }
         if ($1 == "URIs:" && $0 ~ /debian/) is_debian = 1
         if ($1 == "Enabled:" && tolower($2) == "no") enabled = 0
       }
@@ -165,9 +165,10 @@ stage_headers cli11 /usr/include/CLI /usr/share/cmake/CLI11
 stage_headers nlohmann-json /usr/include/nlohmann /usr/share/cmake/nlohmann_json
 
 # -O2 as in the Linux test build (GCC 12 gives false -Wrestrict warnings in
-# libstdc++'s string code at -O3).
+# libstdc++'s string code at -O3). The hostile-input suite (10 MB inputs, a
+# Linux resource meter) runs on Linux only.
 cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DVELLUMO_WINDOWS_PREFIX="$prefix" >/dev/null
+  -DVELLUMO_BUILD_HOSTILE_TESTS=OFF -DVELLUMO_WINDOWS_PREFIX="$prefix" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 echo "Windows program: $build_dir/vellumo-cli/vellumo-cli.exe" >&2

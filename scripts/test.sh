@@ -33,7 +33,7 @@ case "$mode" in
       ctest --test-dir "$build_dir" --output-on-failure
     ;;
   --windows)
-    # The Windows build (scripts/build-windows.sh), the unit, end-to-end and
+    # The Windows build (scripts/build-windows.sh), its unit, end-to-end and
     # fuzz-replay tests under Wine in a fresh prefix, then the Windows
     # program's outputs against the Linux program's, byte for byte. The
     # hostile-input suite (10 MB inputs, minutes each under Wine) runs on Linux.
@@ -43,7 +43,7 @@ case "$mode" in
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1
-    ctest --test-dir "$build_dir" --output-on-failure --parallel 2 --label-exclude pathological
+    ctest --test-dir "$build_dir" --output-on-failure --parallel 2
     ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
     linux_dir="${VELLUMO_LINUX_BUILD_DIR:-$VELLUMO_ROOT/build}"
     cmake -S "$VELLUMO_ROOT" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
