@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test.
 #   scripts/test.sh             unit, end-to-end and browser tests (Release build)
 #   scripts/test.sh --sanitize  the same unit and end-to-end tests under ASan + UBSan
+#   scripts/test.sh --windows   the Windows build, its tests under Wine, byte-identical outputs
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -26,9 +27,11 @@ case "$mode" in
     run_browser_test "$build_dir"
     ;;
   --sanitize)
-    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
+    # GCC's own sanitizer runtimes: Debian's clang releases cannot use the
+    # standard library's std::expected.
+    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
     build_dir="$VELLUMO_ROOT/build-sanitize"
-    CXX=clang++ configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON
+    configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$build_dir" --output-on-failure
     ;;
@@ -52,7 +55,7 @@ case "$mode" in
       "$build_dir/vellumo-cli/vellumo-cli.exe" "$build_dir/identical-outputs"
     ;;
   *)
-    echo "usage: scripts/test.sh [--sanitize]" >&2
+    echo "usage: scripts/test.sh [--sanitize | --windows]" >&2
     exit 2
     ;;
 esac
