@@ -31,7 +31,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Only static archives: no DLL of the libraries has to travel with the program.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The main thread gets the 8 MiB stack that Linux gives by default (Windows
+# would reserve 2 MiB), so nesting limits are the same on both.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--stack,8388608")
 
 find_program(VELLUMO_WINE wine)
 if(VELLUMO_WINE)
