@@ -84,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_final_tree(base, *lenient);
     if (strict) {
         check_final_tree(base, *strict);
-        require(*strict == *lenient, "both modes build the same tree when strict mode succeeds");
+        // Compared through their JSON text: a NaN hint never equals itself.
+        require(ast::to_json(*strict) == ast::to_json(*lenient),
+                "both modes build the same tree when strict mode succeeds");
         require(lenient_warnings.str().empty(), "no warnings when strict mode succeeds");
     }
     return 0;
