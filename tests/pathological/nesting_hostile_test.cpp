@@ -1,0 +1,77 @@
+// Admonitions nested over a hundred thousand levels deep: every reclassify
+// entry wraps the admonition that the entry before it made, together with the
+// next paragraph. The parser never builds deep trees, but a sidecar can; every
+// stage that walks the tree must still finish. (The AST JSON of such a tree
+// indents every level by two more spaces, so its size grows with the square of
+// the depth; it is not written here.)
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "hostile_inputs.hpp"
+#include "vellumo/inject/inject_sidecar.hpp"
+#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/render/render_html.hpp"
+
+namespace vellumo::hostile {
+namespace {
+
+constexpr std::size_t input_bytes = default_input_bytes;
+
+ast::Document nested_tree(const NestedReclassify& input) {
+    auto base = parser::parse_document(input.source);
+    if (!base) throw std::runtime_error(base.error().message);
+    std::ostringstream warnings;
+    auto final_tree = inject::inject_sidecar(*base, input.sidecar, true, warnings);
+    if (!final_tree) throw std::runtime_error(format_error_report(final_tree.error()));
+    return std::move(*final_tree);
+}
+
+std::string paragraph_text(const ast::Node& node) {
+    const auto* paragraph = node.get_if<ast::Paragraph>();
+    return paragraph ? paragraph->text : "<not a paragraph>";
+}
+
+TEST(HostileNestingTree, ReclassifyEntriesNestAdmonitionsOneLevelEach) {
+    const NestedReclassify input = nested_reclassify(input_bytes);
+    const ast::Document final_tree = nested_tree(input);
+    ASSERT_EQ(final_tree.children.size(), 1u);
+    const auto& section = std::get<ast::SectionNode>(final_tree.children[0].value);
+    ASSERT_EQ(section.children.size(), 1u);
+
+    // Walked without recursion: entry i wraps the note of entry i - 1 and
+    // paragraph i + 1.
+    const ast::Node* node = &section.children[0];
+    for (std::size_t entry = input.depth; entry-- > 0;) {
+        const auto* note = node->get_if<ast::AdmonitionNode>();
+        ASSERT_NE(note, nullptr) << entry;
+        ASSERT_EQ(note->node_id, "inj-note-" + std::to_string(entry));
+        ASSERT_EQ(note->level, "NOTE");
+        ASSERT_EQ(note->children.size(), 2u);
+        ASSERT_EQ(paragraph_text(note->children[1]), "Block " + std::to_string(entry + 1) + ".");
+        node = &note->children[0];
+    }
+    EXPECT_EQ(paragraph_text(*node), "Block 0.");
+}
+
+TEST(HostileNestingPage, TheRendererShowsEveryLevel) {
+    const NestedReclassify input = nested_reclassify(input_bytes);
+    const ast::Document final_tree = nested_tree(input);
+    const TempDir root;
+    root.write("SIDECAR/sidecar.yaml", bare_page_settings());
+    const std::string page = render::render_html(final_tree, root.path());
+    EXPECT_EQ(count_of(page, "<aside class=\"vlm-admonition vlm-admonition-note\">"), input.depth);
+    EXPECT_EQ(count_of(page, "</aside>"), input.depth);
+    EXPECT_EQ(count_of(page, "<p class=\"vlm-paragraph\">Block "), input.depth + 1);
+    const std::size_t innermost = page.find("<p class=\"vlm-paragraph\">Block 0.</p>");
+    ASSERT_NE(innermost, std::string::npos);
+    EXPECT_LT(innermost, page.find("<p class=\"vlm-paragraph\">Block 1.</p>"));
+    EXPECT_LT(page.find("<p class=\"vlm-paragraph\">Block 1.</p>"),
+              page.find("<p class=\"vlm-paragraph\">Block " + std::to_string(input.depth) + ".</p>"));
+}
+
+}  // namespace
+}  // namespace vellumo::hostile
