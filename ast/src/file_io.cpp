@@ -1,5 +1,6 @@
 #include "vellumo/file_io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -121,7 +122,7 @@ std::string path_to_utf8(const std::filesystem::path& path) { return path.native
 
 #endif
 
-Result<std::string> read_bytes(const std::filesystem::path& path) {
+Result<std::string> read_bytes(const std::filesystem::path& path, std::size_t room) {
     clear_failure();
     FileHandle file(open_file(path, false));
     if (!file) return fail(last_failure());
@@ -129,7 +130,7 @@ Result<std::string> read_bytes(const std::filesystem::path& path) {
     std::string bytes;
     std::error_code size_error;
     const auto size = std::filesystem::file_size(path, size_error);
-    if (!size_error) bytes.reserve(static_cast<std::size_t>(size));
+    if (!size_error) bytes.reserve(static_cast<std::size_t>(size) * std::max<std::size_t>(room, 1));
 
     char buffer[1 << 16];
     while (true) {
@@ -144,8 +145,8 @@ Result<std::string> read_bytes(const std::filesystem::path& path) {
     return bytes;
 }
 
-Result<std::string> read_text(const std::filesystem::path& path) {
-    auto bytes = read_bytes(path);
+Result<std::string> read_text(const std::filesystem::path& path, std::size_t room) {
+    auto bytes = read_bytes(path, room);
     if (!bytes) return bytes;
     if (!text::is_valid_utf8(*bytes)) return fail("stream did not contain valid UTF-8");
     return bytes;

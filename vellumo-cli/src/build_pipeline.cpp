@@ -29,17 +29,19 @@ Result<ast::Document> make_final_ast(const BuildPlan& plan, ast::Document base, 
 }  // namespace
 
 Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
-    auto source = file_io::read_text(plan.input_file);
+    // The source is read into a text with room for the outputs (the JSON texts
+    // and the page each take about three times its size). Once parsed, that
+    // text holds each output in turn, so every output reuses memory already
+    // touched instead of touching fresh memory of the same size.
+    constexpr std::size_t output_room = 6;
+    auto source = file_io::read_text(plan.input_file, output_room);
     if (!source) return fail(std::move(source.error()).wrap("failed to read input file: " + display(plan.input_file)));
 
     auto base = parser::parse_document(*source);
     if (!base) return fail(std::move(base.error()));
-    source->clear();
-    source->shrink_to_fit();
+    std::string output = std::move(*source);
+    output.clear();
 
-    // One text holds each output in turn, so the later ones reuse the memory
-    // of the earlier ones instead of touching fresh memory of the same size.
-    std::string output;
     if (plan.base_json_out) {
         ast::to_json(*base, output);
         if (auto r = write_output(*plan.base_json_out, output, "failed to write BASE AST JSON: "); !r) return r;

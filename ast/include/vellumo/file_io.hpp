@@ -14,11 +14,13 @@
 
 namespace vellumo::file_io {
 
-// The file's bytes.
-Result<std::string> read_bytes(const std::filesystem::path& path);
+// The file's bytes. The text is given `room` bytes of capacity per byte of the
+// file, so that a caller can later fill it with larger outputs in the memory
+// the file's bytes already occupy.
+Result<std::string> read_bytes(const std::filesystem::path& path, std::size_t room = 1);
 
 // The file's bytes, which must be valid UTF-8.
-Result<std::string> read_text(const std::filesystem::path& path);
+Result<std::string> read_text(const std::filesystem::path& path, std::size_t room = 1);
 
 // Creates or truncates the file and writes `bytes` to it.
 Result<void> write_bytes(const std::filesystem::path& path, std::string_view bytes);
