@@ -148,7 +148,9 @@ TEST(JsonWriter, PiecesJoinToTheWholeText) {
             ++pieces;
         });
         EXPECT_EQ(joined, whole) << piece_size;
-        if (piece_size < whole.size()) EXPECT_GT(pieces, 1u) << piece_size;
+        if (piece_size < whole.size()) {
+            EXPECT_GT(pieces, 1u) << piece_size;
+        }
     }
 }
 

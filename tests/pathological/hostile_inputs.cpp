@@ -242,10 +242,18 @@ std::string spread_injections(std::size_t top_sections) {
     return yaml;
 }
 
+namespace {
+const std::string nesting_entry = "  - {type: note, target: {section: \"1\", start_block: 0, end_block: 1}}\n";
+}  // namespace
+
 NestedReclassify nested_reclassify(std::size_t bytes) {
+    return nested_reclassify_levels(std::max<std::size_t>(1, bytes / (nesting_entry.size() + 12)));
+}
+
+NestedReclassify nested_reclassify_levels(std::size_t depth) {
+    const std::string& entry = nesting_entry;
     NestedReclassify out;
-    const std::string entry = "  - {type: note, target: {section: \"1\", start_block: 0, end_block: 1}}\n";
-    out.depth = std::max<std::size_t>(1, bytes / (entry.size() + 12));
+    out.depth = depth;
     std::string body = "1 Nested\n\n";
     for (std::size_t i = 0; i <= out.depth; ++i) body += "Block " + std::to_string(i) + ".\n\n";
     out.source = with_front_matter(body);

@@ -164,6 +164,7 @@ struct NestedReclassify {
     std::size_t depth = 0;
 };
 NestedReclassify nested_reclassify(std::size_t bytes);
+NestedReclassify nested_reclassify_levels(std::size_t depth);
 
 // Injections whose target section is missing, for lenient mode.
 std::string missing_section_injections(std::size_t entries);

@@ -1,9 +1,7 @@
-// Admonitions nested over a hundred thousand levels deep: every reclassify
-// entry wraps the admonition that the entry before it made, together with the
-// next paragraph. The parser never builds deep trees, but a sidecar can; every
-// stage that walks the tree must still finish. (The AST JSON of such a tree
-// indents every level by two more spaces, so its size grows with the square of
-// the depth; it is not written here.)
+// Admonitions nested by reclassify entries: every entry wraps the admonition
+// that the entry before it made, together with the next paragraph. The parser
+// never builds deep trees, but a sidecar can. The injector stops at 256 levels
+// (every stage walks the tree recursively); up to that depth every stage works.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +33,21 @@ std::string paragraph_text(const ast::Node& node) {
     return paragraph ? paragraph->text : "<not a paragraph>";
 }
 
-TEST(HostileNestingTree, ReclassifyEntriesNestAdmonitionsOneLevelEach) {
+TEST(HostileNestingTree, NestingBeyond256LevelsIsRefused) {
     const NestedReclassify input = nested_reclassify(input_bytes);
+    ASSERT_GT(input.depth, 256u);
+    auto base = parser::parse_document(input.source);
+    ASSERT_TRUE(base.has_value());
+    std::ostringstream warnings;
+    const auto result = inject::inject_sidecar(*base, input.sidecar, false, warnings);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message, "failed to apply reclassify #256 (note)");
+    EXPECT_EQ(result.error().causes,
+              std::vector<std::string>{"admonition nesting in section 1 would exceed 256 levels"});
+}
+
+TEST(HostileNestingTree, ReclassifyEntriesNestAdmonitionsOneLevelEach) {
+    const NestedReclassify input = nested_reclassify_levels(256);
     const ast::Document final_tree = nested_tree(input);
     ASSERT_EQ(final_tree.children.size(), 1u);
     const auto& section = std::get<ast::SectionNode>(final_tree.children[0].value);
@@ -58,7 +69,7 @@ TEST(HostileNestingTree, ReclassifyEntriesNestAdmonitionsOneLevelEach) {
 }
 
 TEST(HostileNestingPage, TheRendererShowsEveryLevel) {
-    const NestedReclassify input = nested_reclassify(input_bytes);
+    const NestedReclassify input = nested_reclassify_levels(256);
     const ast::Document final_tree = nested_tree(input);
     const TempDir root;
     root.write("SIDECAR/sidecar.yaml", bare_page_settings());
