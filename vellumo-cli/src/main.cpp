@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_tuning.hpp"
 #include "run.hpp"
 
 #ifdef _WIN32
@@ -16,6 +17,7 @@
 namespace {
 
 int run_with(const std::vector<std::string>& args) {
+    vellumo::cli::tune_memory_for_large_documents();
     std::ios::sync_with_stdio(false);
     const int status = vellumo::cli::run(args, std::cout, std::cerr);
     std::cout.flush();
