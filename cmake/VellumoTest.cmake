@@ -4,5 +4,8 @@ function(vellumo_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # The tests' own code runs once per case: compiled unoptimized it builds in
+  # half the time. The libraries under test keep the build's optimization.
+  target_compile_options(${ARG_NAME} PRIVATE -O0)
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
 endfunction()

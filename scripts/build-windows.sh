@@ -5,8 +5,9 @@
 #
 #   scripts/build-windows.sh        builds into build-windows/ (or $VELLUMO_WINDOWS_BUILD_DIR)
 #
-# The libraries are kept in build-windows/deps/ (or $VELLUMO_WINDOWS_DEPS_DIR,
-# which may lie outside the work tree so that fresh clones reuse them).
+# The libraries are built once per machine and kept in
+# ~/.cache/vellumo/windows-deps/ (or $VELLUMO_WINDOWS_DEPS_DIR), outside the
+# work tree, so that fresh clones and CI runs reuse them.
 #
 # The libraries come from Debian's source packages (PCRE2, yaml-cpp) and from
 # Debian's GoogleTest sources, built once with the same toolchain and staged in
@@ -17,7 +18,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 build_dir="${VELLUMO_WINDOWS_BUILD_DIR:-$VELLUMO_ROOT/build-windows}"
-deps_dir="${VELLUMO_WINDOWS_DEPS_DIR:-$build_dir/deps}"
+deps_dir="${VELLUMO_WINDOWS_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vellumo/windows-deps}"
 prefix="$deps_dir/prefix"
 toolchain="$VELLUMO_ROOT/cmake/mingw-w64-x86_64.cmake"
 jobs=2

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses under ASan + UBSan and runs each one for
+# Builds the libFuzzer harnesses under ASan + UBSan (in the sanitizer build
+# directory that scripts/test.sh --sanitize shares) and runs each one for
 # SECONDS seconds, one process at a time, starting from its committed corpus
 # and its saved regressions. New corpus entries go to a scratch directory, not
 # to the repository. Fails when any harness crashes, and says where the input is.
@@ -25,14 +26,12 @@ else
   done
 fi
 
-# libFuzzer and std::expected together need clang 16 (see fuzz/CMakeLists.txt).
-ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" clang-16 libclang-rt-16-dev
-build_dir="$VELLUMO_ROOT/build-fuzz"
-CC=clang-16 CXX=clang++-16 cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMO_BUILD_FUZZ=ON -DVELLUMO_BUILD_TESTS=OFF >/dev/null
+ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" "${VELLUMO_SANITIZE_PACKAGES[@]}"
+build_dir="$VELLUMO_SANITIZE_BUILD_DIR"
+configure_sanitizer_build
 targets=()
 for harness in "${harnesses[@]}"; do targets+=("fuzz_$harness"); done
-cmake --build "$build_dir" --parallel 2 --target "${targets[@]}"
+cmake --build "$build_dir" --target "${targets[@]}"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/vellumo-fuzz.XXXXXX")"
 export ASAN_OPTIONS="detect_leaks=1"

@@ -35,3 +35,16 @@ configure_and_build() {
   cmake -S "$VELLUMO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir"
 }
+
+# The sanitizer build: clang 16 with ASan + UBSan, holding the whole test suite
+# and the libFuzzer harnesses (scripts/test.sh --sanitize, scripts/fuzz.sh).
+VELLUMO_SANITIZE_PACKAGES=(clang-16 libclang-rt-16-dev)
+VELLUMO_SANITIZE_BUILD_DIR="$VELLUMO_ROOT/build-sanitize"
+
+# Configures the sanitizer build directory (idempotent). Line tables are all
+# that sanitizer reports need to name files and lines.
+configure_sanitizer_build() {
+  cmake -S "$VELLUMO_ROOT" -B "$VELLUMO_SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DVELLUMO_SANITIZE=ON -DVELLUMO_BUILD_FUZZ=ON >/dev/null
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 #   scripts/test.sh             unit, end-to-end and browser tests (Release build)
-#   scripts/test.sh --sanitize  the same unit and end-to-end tests under ASan + UBSan
+#   scripts/test.sh --sanitize  the same tests under ASan + UBSan, then a short fuzzing run
 #   scripts/test.sh --windows   the Windows build, its tests under Wine, byte-identical outputs
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -22,18 +22,19 @@ case "$mode" in
   default)
     ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" chromium
     build_dir="$VELLUMO_ROOT/build"
-    configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    ctest --test-dir "$build_dir" --output-on-failure
+    configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+    ctest --test-dir "$build_dir" --output-on-failure --parallel 2
     run_browser_test "$build_dir"
     ;;
   --sanitize)
-    # GCC's own sanitizer runtimes: Debian's clang releases cannot use the
-    # standard library's std::expected.
-    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
-    build_dir="$VELLUMO_ROOT/build-sanitize"
-    configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON
+    # The whole suite under ASan + UBSan (clang), then every fuzzing harness
+    # for ten seconds from its corpus and its saved regressions.
+    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" "${VELLUMO_SANITIZE_PACKAGES[@]}"
+    configure_sanitizer_build
+    cmake --build "$VELLUMO_SANITIZE_BUILD_DIR"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir "$build_dir" --output-on-failure
+      ctest --test-dir "$VELLUMO_SANITIZE_BUILD_DIR" --output-on-failure --parallel 2
+    "$VELLUMO_ROOT/scripts/fuzz.sh" 10
     ;;
   --windows)
     # The Windows build (scripts/build-windows.sh), its unit, end-to-end and
@@ -49,7 +50,7 @@ case "$mode" in
     ctest --test-dir "$build_dir" --output-on-failure --parallel 2
     ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
     linux_dir="${VELLUMO_LINUX_BUILD_DIR:-$VELLUMO_ROOT/build}"
-    cmake -S "$VELLUMO_ROOT" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$VELLUMO_ROOT" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
     cmake --build "$linux_dir" --target vellumo-cli
     "$VELLUMO_ROOT/scripts/check-windows-outputs.sh" "$linux_dir/vellumo-cli/vellumo-cli" \
       "$build_dir/vellumo-cli/vellumo-cli.exe" "$build_dir/identical-outputs"
