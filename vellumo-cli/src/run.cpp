@@ -1,5 +1,6 @@
 #include "run.hpp"
 
+#include <new>
 #include <ostream>
 
 #include "build_pipeline.hpp"
@@ -17,13 +18,23 @@ struct Dispatch {
     Result<void> operator()(const InitCommand& c) const { return run_init(c); }
 };
 
+// Stages report every failure as a value except running out of memory, which
+// only the allocator can notice; it ends the run with a report like any other.
+Result<void> run_command(const Command& command, std::ostream& warnings) {
+    try {
+        return std::visit(Dispatch{warnings}, command);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    }
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const CommandLine command_line = parse_command_line(args, out, err);
     if (!command_line.command) return command_line.exit_status;
 
-    const Result<void> result = std::visit(Dispatch{err}, *command_line.command);
+    const Result<void> result = run_command(*command_line.command, err);
     if (result) return 0;
     err << format_error_report(result.error()) << std::flush;
     return 1;

@@ -98,8 +98,11 @@ std::string shell_quote(const std::string& text) {
     return quoted + "'";
 }
 
-int run_captured(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& out, const fs::path& err) {
-    std::string command = "cd " + shell_quote(cwd.string()) + " && " + shell_quote(VELLUMO_CLI_BINARY);
+// `setup` is a shell command run before the program in the same shell (a
+// resource limit, for one).
+int run_captured(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& out, const fs::path& err,
+                 const std::string& setup = "true") {
+    std::string command = setup + " && cd " + shell_quote(cwd.string()) + " && exec " + shell_quote(VELLUMO_CLI_BINARY);
     for (const auto& arg : args) command += " " + shell_quote(arg);
     command += " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
     const int raw = std::system(command.c_str());
@@ -129,16 +132,34 @@ fs::path ScratchDir::write(const fs::path& relative, std::string_view bytes) con
     return target;
 }
 
-ProgramRun run_program(const std::vector<std::string>& args, const fs::path& cwd) {
+namespace {
+
+template <typename RunCaptured>
+ProgramRun capture_run(RunCaptured run_captured) {
     const fs::path capture = fs::temp_directory_path() / ("vellumo-run-" + std::to_string(std::random_device{}()));
     fs::create_directories(capture);
     ProgramRun run;
-    run.status = run_captured(args, cwd, capture / "out", capture / "err");
+    run.status = run_captured(capture / "out", capture / "err");
     run.out = read_file(capture / "out");
     run.err = read_file(capture / "err");
     fs::remove_all(capture);
     return run;
 }
+
+}  // namespace
+
+ProgramRun run_program(const std::vector<std::string>& args, const fs::path& cwd) {
+    return capture_run([&](const fs::path& out, const fs::path& err) { return run_captured(args, cwd, out, err); });
+}
+
+#ifndef _WIN32
+ProgramRun run_program_with_address_space(const std::vector<std::string>& args, const fs::path& cwd,
+                                          std::size_t kib) {
+    return capture_run([&](const fs::path& out, const fs::path& err) {
+        return run_captured(args, cwd, out, err, "ulimit -v " + std::to_string(kib));
+    });
+}
+#endif
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

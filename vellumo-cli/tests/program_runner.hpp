@@ -36,6 +36,12 @@ private:
 // Runs vellumo-cli with `args` in the working directory `cwd`.
 ProgramRun run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
+#ifndef _WIN32
+// The same with the process's address space limited to `kib` KiB (ulimit -v).
+ProgramRun run_program_with_address_space(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                                          std::size_t kib);
+#endif
+
 // The whole content of a file; fails the current test when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
