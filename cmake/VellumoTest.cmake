@@ -6,6 +6,10 @@ function(vellumo_add_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   # The tests' own code runs once per case: compiled unoptimized it builds in
   # half the time. The libraries under test keep the build's optimization.
-  target_compile_options(${ARG_NAME} PRIVATE -O0)
+  # Not with MinGW, whose libstdc++ then clashes with the out-of-line copy of
+  # std::type_info::operator== that unoptimized C++23 code emits.
+  if(NOT MINGW)
+    target_compile_options(${ARG_NAME} PRIVATE -O0)
+  endif()
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
 endfunction()

@@ -39,10 +39,11 @@ int main(int argc, char** argv) {
         for (const fs::path& file : inputs_below(argv[i])) {
             const auto bytes = vellumo::file_io::read_bytes(file);
             if (!bytes) {
-                std::fprintf(stderr, "cannot read %s: %s\n", file.c_str(), bytes.error().message.c_str());
+                std::fprintf(stderr, "cannot read %s: %s\n", vellumo::file_io::path_to_utf8(file).c_str(),
+                             bytes.error().message.c_str());
                 return 1;
             }
-            std::fprintf(stderr, "replaying %s\n", file.c_str());
+            std::fprintf(stderr, "replaying %s\n", vellumo::file_io::path_to_utf8(file).c_str());
             LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
             ++count;
         }
