@@ -165,11 +165,10 @@ stage_headers() {
 stage_headers cli11 /usr/include/CLI /usr/share/cmake/CLI11
 stage_headers nlohmann-json /usr/include/nlohmann /usr/share/cmake/nlohmann_json
 
-# -O2 as in the Linux test build (GCC 12 gives false -Wrestrict warnings in
-# libstdc++'s string code at -O3). The hostile-input suite (10 MB inputs, a
-# Linux resource meter) runs on Linux only.
+# The hostile-input suite (10 MB inputs, a Linux resource meter) runs on
+# Linux only.
 cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DVELLUMO_BUILD_HOSTILE_TESTS=OFF -DVELLUMO_WINDOWS_PREFIX="$prefix" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 echo "Windows program: $build_dir/vellumo-cli/vellumo-cli.exe" >&2

@@ -22,7 +22,7 @@ case "$mode" in
   default)
     ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" chromium
     build_dir="$VELLUMO_ROOT/build"
-    configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+    configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir "$build_dir" --output-on-failure --parallel 2
     run_browser_test "$build_dir"
     ;;
@@ -50,7 +50,7 @@ case "$mode" in
     ctest --test-dir "$build_dir" --output-on-failure --parallel 2
     ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
     linux_dir="${VELLUMO_LINUX_BUILD_DIR:-$VELLUMO_ROOT/build}"
-    cmake -S "$VELLUMO_ROOT" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+    cmake -S "$VELLUMO_ROOT" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$linux_dir" --target vellumo-cli
     "$VELLUMO_ROOT/scripts/check-windows-outputs.sh" "$linux_dir/vellumo-cli/vellumo-cli" \
       "$build_dir/vellumo-cli/vellumo-cli.exe" "$build_dir/identical-outputs"

@@ -5,8 +5,8 @@ namespace vellumo::ast {
 const char* node_type_tag(const Node& node) {
     static constexpr const char* tags[] = {"section", "paragraph", "bullet_list", "ordered_list", "list_item",
                                            "cover",   "figure",    "code_block",  "table",        "admonition"};
-    static_assert(std::size(tags) == std::variant_size_v<Node::Variant>);
-    return tags[node.value.index()];
+    static_assert(std::size(tags) == Node::kind_count);
+    return tags[node.index()];
 }
 
 }  // namespace vellumo::ast

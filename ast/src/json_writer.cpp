@@ -352,7 +352,7 @@ void write_node(Writer& w, const Node& node) {
     w.open('{');
     w.field("type");
     w.string(node_type_tag(node));
-    std::visit(NodeVisitor{w}, node.value);
+    node.visit(NodeVisitor{w});
     w.close('}');
 }
 
@@ -392,7 +392,7 @@ public:
     std::size_t nodes(const std::vector<Node>& nodes, std::size_t depth) const {
         std::size_t total = 2 * line(depth);
         for (const Node& node : nodes)
-            total += 2 * line(depth + 1) + std::visit([&](const auto& n) { return fields(n, depth + 2); }, node.value);
+            total += 2 * line(depth + 1) + node.visit([&](const auto& n) { return fields(n, depth + 2); });
         return total;
     }
 

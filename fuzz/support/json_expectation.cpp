@@ -137,7 +137,7 @@ struct NodeConverter {
 Json from_node(const ast::Node& node) {
     Json out = object();
     out["type"] = ast::node_type_tag(node);
-    std::visit(NodeConverter{out}, node.value);
+    node.visit(NodeConverter{out});
     return out;
 }
 

@@ -33,7 +33,7 @@ Result<ast::Document> inject(const ast::Document& base, std::string_view sidecar
 }
 
 const ast::SectionNode& section_at(const ast::Document& document, std::size_t index) {
-    return std::get<ast::SectionNode>(document.children.at(index).value);
+    return document.children.at(index).as<ast::SectionNode>();
 }
 
 std::string entry_id(std::size_t i) {
@@ -222,7 +222,7 @@ TEST(HostileSidecarYaml, ALongTextNamedByManyAliasesEndsWithAnErrorOrABoundedTre
     }
     std::size_t bytes = 0;
     for (const ast::Node& node : section_at(*final_tree, 0).children)
-        bytes += std::get<ast::Paragraph>(node.value).text.size();
+        bytes += node.as<ast::Paragraph>().text.size();
     EXPECT_LE(bytes, 10 * sidecar.size());
 }
 
@@ -234,7 +234,7 @@ TEST(HostileSidecarYaml, TenThousandAliasesOfOneEntryAreEachApplied) {
     ASSERT_TRUE(final_tree.has_value()) << format_error_report(final_tree.error());
     const ast::SectionNode& other = section_at(*final_tree, 1);
     ASSERT_EQ(other.children.size(), 10'001u);
-    EXPECT_EQ(std::get<ast::Paragraph>(other.children.back().value).node_id, "inj-paragraph-9999");
+    EXPECT_EQ(other.children.back().as<ast::Paragraph>().node_id, "inj-paragraph-9999");
 }
 
 TEST(HostileSidecarAliasedKeys, ALongKeyNamedByManyAliasesEndsWithAnError) {

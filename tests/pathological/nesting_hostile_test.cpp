@@ -50,7 +50,7 @@ TEST(HostileNestingTree, ReclassifyEntriesNestAdmonitionsOneLevelEach) {
     const NestedReclassify input = nested_reclassify_levels(256);
     const ast::Document final_tree = nested_tree(input);
     ASSERT_EQ(final_tree.children.size(), 1u);
-    const auto& section = std::get<ast::SectionNode>(final_tree.children[0].value);
+    const auto& section = final_tree.children[0].as<ast::SectionNode>();
     ASSERT_EQ(section.children.size(), 1u);
 
     // Walked without recursion: entry i wraps the note of entry i - 1 and

@@ -24,7 +24,7 @@ std::string parse_error(std::string_view source) {
 }
 
 const ast::SectionNode& section_at(const ast::Document& document, std::size_t index) {
-    return std::get<ast::SectionNode>(document.children.at(index).value);
+    return document.children.at(index).as<ast::SectionNode>();
 }
 
 std::string line_message(std::size_t line, std::string_view rule) {
@@ -41,7 +41,7 @@ TEST(HostileParser, OneWordOfTenThousandLettersPerLine) {
     ASSERT_EQ(section.children.size(), input.words);
     const std::string word(10'000, 'w');
     for (std::size_t i = 0; i < input.words; ++i) {
-        const auto& paragraph = std::get<ast::Paragraph>(section.children[i].value);
+        const auto& paragraph = section.children[i].as<ast::Paragraph>();
         ASSERT_EQ(paragraph.text, word) << i;
         ASSERT_EQ(paragraph.node_id, "p-1-" + std::to_string(i));
     }
@@ -53,7 +53,7 @@ TEST(HostileParser, LettersOfSeveralBytesCountOnceTowardsTheLimit) {
     ASSERT_TRUE(document.has_value()) << document.error().message;
     const ast::SectionNode& section = section_at(*document, 0);
     ASSERT_EQ(section.children.size(), input.words);
-    EXPECT_EQ(std::get<ast::Paragraph>(section.children.back().value).text, repeated("\xc3\xa9", 10'000));
+    EXPECT_EQ(section.children.back().as<ast::Paragraph>().text, repeated("\xc3\xa9", 10'000));
 }
 
 TEST(HostileParser, OneLetterOverTheLimitOnTheLastLineIsReported) {
@@ -73,7 +73,7 @@ TEST(HostileParser, LinesOfDotsAndDigitsUpToTheLimitAreParagraphText) {
     const ast::SectionNode& section = section_at(*document, 0);
     ASSERT_EQ(section.children.size(), input.paragraphs.size());
     for (std::size_t i = 0; i < input.paragraphs.size(); ++i) {
-        const auto& paragraph = std::get<ast::Paragraph>(section.children[i].value);
+        const auto& paragraph = section.children[i].as<ast::Paragraph>();
         ASSERT_EQ(paragraph.text, input.paragraphs[i]) << i;
         ASSERT_EQ(paragraph.node_id, "p-1-" + std::to_string(i));
     }
@@ -148,8 +148,8 @@ TEST(HostileParser, ThreeLevelBulletListsNestTheirItems) {
         const ast::SectionNode& section = section_at(*document, 0);
         ASSERT_EQ(section.children.size(), 2 * input.lists);
         for (std::size_t l = 0; l < input.lists; ++l) {
-            expect_unit_items(std::get<ast::BulletList>(section.children[2 * l].value), l, units);
-            const auto& paragraph = std::get<ast::Paragraph>(section.children[2 * l + 1].value);
+            expect_unit_items(section.children[2 * l].as<ast::BulletList>(), l, units);
+            const auto& paragraph = section.children[2 * l + 1].as<ast::Paragraph>();
             ASSERT_EQ(paragraph.text, "Between lists.");
             ASSERT_EQ(paragraph.node_id, "p-1-" + std::to_string(l));
         }
@@ -193,12 +193,12 @@ TEST(HostileParser, TensOfThousandsOfSectionsWithSubsections) {
         const ast::SectionNode& steps = section_at(*document, 3 * i + 2);
         ASSERT_EQ(top.number, n);
         ASSERT_EQ(std::size_t{top.level}, 1u);
-        ASSERT_EQ(std::get<ast::Paragraph>(top.children.at(0).value).text, "Text of section " + n + ".");
+        ASSERT_EQ(top.children.at(0).as<ast::Paragraph>().text, "Text of section " + n + ".");
         ASSERT_EQ(items.node_id, "sec-" + n + ".1");
         ASSERT_EQ(std::size_t{items.level}, 2u);
-        ASSERT_EQ(std::get<ast::BulletList>(items.children.at(0).value).items.at(0).children.at(0).text, "nested");
+        ASSERT_EQ(items.children.at(0).as<ast::BulletList>().items.at(0).children.at(0).text, "nested");
         ASSERT_EQ(steps.node_id, "sec-" + n + ".2");
-        ASSERT_EQ(std::get<ast::OrderedList>(steps.children.at(0).value).items.size(), 2u);
+        ASSERT_EQ(steps.children.at(0).as<ast::OrderedList>().items.size(), 2u);
     }
 
     const std::string json = ast::to_json(*document);
@@ -216,7 +216,7 @@ TEST(HostileParser, ParagraphOfOneHundredThousandLines) {
     ASSERT_EQ(document->children.size(), 1u);
     const ast::SectionNode& section = section_at(*document, 0);
     ASSERT_EQ(section.children.size(), 1u);
-    const auto& paragraph = std::get<ast::Paragraph>(section.children[0].value);
+    const auto& paragraph = section.children[0].as<ast::Paragraph>();
     EXPECT_EQ(paragraph.node_id, "p-1-0");
     EXPECT_EQ(count_of(paragraph.text, "\n"), input.lines - 1);
     EXPECT_TRUE(paragraph.text == input.text);

@@ -33,7 +33,7 @@ std::optional<EditedSection> SectionWorkspace::find(std::string_view number) {
     }
     const auto found = first_with_number_.find(without_trailing_dots(number));
     if (found == first_with_number_.end()) return std::nullopt;
-    auto& section = std::get<ast::SectionNode>(document_.children[found->second].value);
+    auto& section = document_.children[found->second].as<ast::SectionNode>();
     auto& edited = edited_[found->second];
     if (!edited) edited = std::make_unique<ChunkedChildren>(std::move(section.children));
     return EditedSection{*edited, section.number};
@@ -42,7 +42,7 @@ std::optional<EditedSection> SectionWorkspace::find(std::string_view number) {
 void SectionWorkspace::finish() {
     for (std::size_t position = 0; position < edited_.size(); ++position) {
         if (!edited_[position]) continue;
-        std::get<ast::SectionNode>(document_.children[position].value).children = edited_[position]->release();
+        document_.children[position].as<ast::SectionNode>().children = edited_[position]->release();
         edited_[position].reset();
     }
 }

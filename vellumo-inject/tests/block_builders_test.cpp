@@ -25,7 +25,7 @@ InjectionSpec entry_of(std::string type) {
 template <typename Payload>
 Payload payload(const Result<ast::Node>& node) {
     EXPECT_TRUE(node.has_value()) << (node ? "" : node.error().message);
-    return std::get<Payload>(node->value);
+    return node->as<Payload>();
 }
 
 // ---------------------------------------------------------------------------
@@ -354,7 +354,7 @@ TEST(BuildAdmonitionTest, LevelAsWrittenTextAsParagraphAndTitleAsHint) {
     const auto& admonition = payload<ast::AdmonitionNode>(build_admonition(entry, 2));
     EXPECT_EQ(admonition.level, "info");
     ASSERT_EQ(admonition.children.size(), 1u);
-    EXPECT_EQ(std::get<ast::Paragraph>(admonition.children[0].value), (ast::Paragraph{"Body", "inj-2-p0"}));
+    EXPECT_EQ(admonition.children[0].as<ast::Paragraph>(), (ast::Paragraph{"Body", "inj-2-p0"}));
     EXPECT_EQ(admonition.render_hints,
               (ast::RenderHints{{"icon", ast::JsonValue("bulb")}, {"title", ast::JsonValue("Heads up")}}));
 }

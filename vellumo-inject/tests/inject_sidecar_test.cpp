@@ -34,7 +34,7 @@ Run run(const std::string& sidecar, bool strict = true) {
 }
 
 const ast::AdmonitionNode& admonition_at(const ast::SectionNode& section, std::size_t index) {
-    return std::get<ast::AdmonitionNode>(section.children.at(index).value);
+    return section.children.at(index).as<ast::AdmonitionNode>();
 }
 
 // ---------------------------------------------------------------------------
@@ -201,7 +201,7 @@ TEST(InjectSidecarTest, NestedSectionsAreFoundInPreOrderAndHiddenOnceWrapped) {
     ASSERT_EQ(ids(top.children), std::vector<std::string>{"inj-note-1"});
     const auto& wrapped = admonition_at(top, 0);
     ASSERT_EQ(ids(wrapped.children), (std::vector<std::string>{"a", "sec-1.1"}));
-    EXPECT_EQ(ids(std::get<ast::SectionNode>(wrapped.children[1].value).children),
+    EXPECT_EQ(ids(wrapped.children[1].as<ast::SectionNode>().children),
               (std::vector<std::string>{"b", "inj-paragraph-0"}));
 }
 
@@ -380,7 +380,7 @@ injections:
               "WARN: unsupported target selector key(s): colour\n"
               "WARN: target note admonition #0 not found in section 1; appending\n");
     auto expected = base_document();
-    std::get<ast::SectionNode>(expected.children[0].value).children.push_back(paragraph("inj-paragraph-2", "kept"));
+    expected.children[0].as<ast::SectionNode>().children.push_back(paragraph("inj-paragraph-2", "kept"));
     EXPECT_EQ(*run_result.result, expected);
 }
 

@@ -148,7 +148,7 @@ TEST(RobustnessTest, ManyEntriesOnOneLongSectionMatchOneByOnePlacement) {
     auto sidecar = read_sidecar(yaml);
     ASSERT_TRUE(sidecar.has_value());
     auto expected = base;
-    auto& expected_section = std::get<ast::SectionNode>(expected.children[0].value);
+    auto& expected_section = expected.children[0].as<ast::SectionNode>();
     std::ostringstream expected_warnings;
     for (std::size_t i = 0; i < sidecar->injections.size(); ++i) {
         const auto& entry = sidecar->injections[i];

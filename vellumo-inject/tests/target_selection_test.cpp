@@ -53,9 +53,9 @@ TEST(ValidateTargetKeysTest, LenientWarnsAndPasses) {
 // section 9, and a top-level 4.1.
 std::vector<ast::Node> numbered_sections() {
     auto one = section("1", {paragraph("p"), section("1.1"), section("4.1")});
-    std::get<ast::SectionNode>(one.children[2].value).node_id = "nested-4.1";
+    one.children[2].as<ast::SectionNode>().node_id = "nested-4.1";
     auto hidden = admonition("adm", "note");
-    std::get<ast::AdmonitionNode>(hidden.value).children.emplace_back(section("9"));
+    hidden.as<ast::AdmonitionNode>().children.emplace_back(section("9"));
     auto top = section("4.1");
     top.node_id = "top-4.1";
     std::vector<ast::Node> nodes;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, FindSectionTest,
 TEST(FindSectionTest, ReturnsAReferenceIntoTheTree) {
     auto nodes = numbered_sections();
     find_section(nodes, "2.20")->title = "changed";
-    EXPECT_EQ(std::get<ast::SectionNode>(nodes[2].value).title, "changed");
+    EXPECT_EQ(nodes[2].as<ast::SectionNode>().title, "changed");
 }
 
 // ---------------------------------------------------------------------------

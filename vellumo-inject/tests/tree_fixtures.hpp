@@ -41,7 +41,7 @@ inline ast::Document document(std::vector<ast::SectionNode> sections) {
 }
 
 inline std::string node_id(const ast::Node& node) {
-    return std::visit([](const auto& payload) { return payload.node_id; }, node.value);
+    return node.visit([](const auto& payload) { return payload.node_id; });
 }
 
 // The node ids of a list of nodes, for compact comparisons.
@@ -52,7 +52,7 @@ inline std::vector<std::string> ids(const std::vector<ast::Node>& nodes) {
 }
 
 inline const ast::SectionNode& section_at(const ast::Document& doc, std::size_t index) {
-    return std::get<ast::SectionNode>(doc.children.at(index).value);
+    return doc.children.at(index).as<ast::SectionNode>();
 }
 
 }  // namespace vellumo::inject::testing

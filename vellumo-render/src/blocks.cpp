@@ -115,7 +115,7 @@ public:
         : templates_(templates), config_(config), root_(root), out_(out) {}
 
     void operator()(const ast::Node& node) const {
-        std::visit([this](const auto& payload) { render(payload); }, node.value);
+        node.visit([this](const auto& payload) { render(payload); });
     }
 
     void children(const std::vector<ast::Node>& nodes) const {

@@ -82,7 +82,7 @@ TEST(RenderOutline, OpenLimitFollowsMaxDepth) {
 }
 
 TEST(RenderOutline, ShowsNumbersAsWrittenAndIgnoresNestedSections) {
-    ast::SectionNode outer = std::get<ast::SectionNode>(section("1.", 1, "Purpose").value);
+    ast::SectionNode outer = section("1.", 1, "Purpose").as<ast::SectionNode>();
     outer.children.push_back(section("9", 1, "Inner"));
     ast::AdmonitionNode note;
     note.level = "note";

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -19,7 +21,7 @@ namespace vellumo::ast {
 using TextMap = std::map<std::string, std::string>;
 using RenderHints = std::map<std::string, JsonValue>;
 
-struct Node;
+class Node;
 
 struct SourceRef {
     std::uint64_t line = 0;
@@ -106,27 +108,141 @@ struct AdmonitionNode {
     friend bool operator==(const AdmonitionNode&, const AdmonitionNode&) = default;
 };
 
-// The tagged union of block kinds, in declared order. The alternative types are
-// distinct, so std::get / std::holds_alternative name variants by their record:
-// Section = SectionNode, ListItem = ListItemNode, Figure = FigureNode, ...
-struct Node {
-    using Variant = std::variant<SectionNode, Paragraph, BulletList, OrderedList, ListItemNode, Cover,
-                                 FigureNode, CodeBlockNode, TableNode, AdmonitionNode>;
-    Variant value;
+// A node kind kept behind a pointer, so that the large and the rare kinds do
+// not make every node as large as they are. A plain value all the same: copies
+// are deep and == compares the pointees. A moved-from box is empty and may
+// only be assigned to or destroyed.
+template <typename T>
+class Boxed {
+public:
+    Boxed() : payload_(std::make_unique<T>()) {}
+    explicit Boxed(const T& payload) : payload_(std::make_unique<T>(payload)) {}
+    explicit Boxed(T&& payload) : payload_(std::make_unique<T>(std::move(payload))) {}
+    Boxed(const Boxed& other) : payload_(std::make_unique<T>(*other.payload_)) {}
+    Boxed(Boxed&&) noexcept = default;
+    Boxed& operator=(const Boxed& other) {
+        if (this != &other) payload_ = std::make_unique<T>(*other.payload_);
+        return *this;
+    }
+    Boxed& operator=(Boxed&&) noexcept = default;
+    ~Boxed() = default;
 
+    [[nodiscard]] T& get() { return *payload_; }
+    [[nodiscard]] const T& get() const { return *payload_; }
+
+    friend bool operator==(const Boxed& a, const Boxed& b) { return *a.payload_ == *b.payload_; }
+
+private:
+    std::unique_ptr<T> payload_;
+};
+
+namespace detail {
+
+// How a node kind is stored in a Node: paragraphs and lists (the bulk of a
+// document) inline, everything else boxed.
+template <typename T>
+struct NodeStorage {
+    using type = Boxed<T>;
+};
+template <>
+struct NodeStorage<Paragraph> {
+    using type = Paragraph;
+};
+template <>
+struct NodeStorage<BulletList> {
+    using type = BulletList;
+};
+template <>
+struct NodeStorage<OrderedList> {
+    using type = OrderedList;
+};
+
+template <typename T>
+T& unbox(T& payload) {
+    return payload;
+}
+template <typename T>
+const T& unbox(const T& payload) {
+    return payload;
+}
+template <typename T>
+T& unbox(Boxed<T>& payload) {
+    return payload.get();
+}
+template <typename T>
+const T& unbox(const Boxed<T>& payload) {
+    return payload.get();
+}
+
+}  // namespace detail
+
+template <typename T>
+concept NodeKind = std::is_same_v<T, SectionNode> || std::is_same_v<T, Paragraph> ||
+                   std::is_same_v<T, BulletList> || std::is_same_v<T, OrderedList> ||
+                   std::is_same_v<T, ListItemNode> || std::is_same_v<T, Cover> || std::is_same_v<T, FigureNode> ||
+                   std::is_same_v<T, CodeBlockNode> || std::is_same_v<T, TableNode> ||
+                   std::is_same_v<T, AdmonitionNode>;
+
+// One block of the tree: a section, paragraph, bullet list, ordered list, list
+// item, cover, figure, code block, table or admonition (in this order, which
+// `index` reports). Kinds are named by their record: is<SectionNode>(),
+// get_if<Paragraph>(), as<FigureNode>(); visit calls a function with the record.
+class Node {
+public:
     Node() = default;
     template <typename T>
-        requires std::is_constructible_v<Variant, T&&> && (!std::is_same_v<std::remove_cvref_t<T>, Node>)
-    Node(T&& payload) : value(std::forward<T>(payload)) {}
+        requires NodeKind<std::remove_cvref_t<T>>
+    Node(T&& payload)
+        : value_(std::in_place_type<Stored<std::remove_cvref_t<T>>>, std::forward<T>(payload)) {}
 
-    template <typename T>
-    [[nodiscard]] bool is() const { return std::holds_alternative<T>(value); }
-    template <typename T>
-    [[nodiscard]] T* get_if() { return std::get_if<T>(&value); }
-    template <typename T>
-    [[nodiscard]] const T* get_if() const { return std::get_if<T>(&value); }
+    [[nodiscard]] std::size_t index() const { return value_.index(); }
+
+    template <NodeKind T>
+    [[nodiscard]] bool is() const {
+        return std::holds_alternative<Stored<T>>(value_);
+    }
+    template <NodeKind T>
+    [[nodiscard]] T* get_if() {
+        auto* stored = std::get_if<Stored<T>>(&value_);
+        return stored ? &detail::unbox(*stored) : nullptr;
+    }
+    template <NodeKind T>
+    [[nodiscard]] const T* get_if() const {
+        const auto* stored = std::get_if<Stored<T>>(&value_);
+        return stored ? &detail::unbox(*stored) : nullptr;
+    }
+    // The record of a node known to be of kind T (std::bad_variant_access otherwise).
+    template <NodeKind T>
+    [[nodiscard]] T& as() {
+        return detail::unbox(std::get<Stored<T>>(value_));
+    }
+    template <NodeKind T>
+    [[nodiscard]] const T& as() const {
+        return detail::unbox(std::get<Stored<T>>(value_));
+    }
+
+    template <typename Visitor>
+    decltype(auto) visit(Visitor&& visitor) {
+        return std::visit([&](auto& stored) -> decltype(auto) { return visitor(detail::unbox(stored)); }, value_);
+    }
+    template <typename Visitor>
+    decltype(auto) visit(Visitor&& visitor) const {
+        return std::visit([&](const auto& stored) -> decltype(auto) { return visitor(detail::unbox(stored)); },
+                          value_);
+    }
+
+    static constexpr std::size_t kind_count = 10;
 
     friend bool operator==(const Node&, const Node&) = default;
+
+private:
+    template <typename T>
+    using Stored = typename detail::NodeStorage<T>::type;
+    using Variant = std::variant<Stored<SectionNode>, Paragraph, BulletList, OrderedList, Stored<ListItemNode>,
+                                 Stored<Cover>, Stored<FigureNode>, Stored<CodeBlockNode>, Stored<TableNode>,
+                                 Stored<AdmonitionNode>>;
+    static_assert(std::variant_size_v<Variant> == kind_count);
+    Variant value_;
 };
 
 // The JSON "type" tag of a node ("section", "paragraph", ...).
