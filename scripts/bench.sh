@@ -28,7 +28,8 @@ filter="${VELLUMO_BENCH_FILTER:-.}"
 
 ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" hyperfine cmark time
 
-cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLUMO_BUILD_BENCH=ON >/dev/null
+cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DVELLUMO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" --target vellumo-cli vellumo-gen-source vellumo-bench
 
 cli="$build_dir/vellumo-cli/vellumo-cli"

@@ -24,7 +24,7 @@ toolchain="$VELLUMO_ROOT/cmake/mingw-w64-x86_64.cmake"
 jobs=2
 
 ensure_packages g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev \
-  cmake ninja-build googletest libcli11-dev nlohmann-json3-dev
+  cmake ninja-build googletest libcli11-dev nlohmann-json3-dev ccache
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -167,7 +167,7 @@ stage_headers nlohmann-json /usr/include/nlohmann /usr/share/cmake/nlohmann_json
 
 # The hostile-input suite (10 MB inputs, a Linux resource meter) runs on
 # Linux only.
-cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja \
+cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DVELLUMO_BUILD_HOSTILE_TESTS=OFF -DVELLUMO_WINDOWS_PREFIX="$prefix" >/dev/null
 cmake --build "$build_dir" -j "$jobs"

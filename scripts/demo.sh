@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 
 ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
 build_dir="$VELLUMO_ROOT/build"
-configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cli="$build_dir/vellumo-cli/vellumo-cli"
 
 demo_parent="$(mktemp -d "${TMPDIR:-/tmp}/vellumo-demo.XXXXXX")"

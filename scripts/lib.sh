@@ -6,8 +6,15 @@ VELLUMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VELLUMO_BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libcli11-dev libyaml-cpp-dev libpcre2-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev ccache
 )
+
+# Every build goes through the compiler cache (~/.cache/ccache), shared by the
+# build directories and the checkouts of this machine: CI runs and fresh clones
+# compile only what changed. Paths are hashed relative to the checkout, and
+# not the build directory, so that checkouts in other places share entries.
+VELLUMO_COMPILER_CACHE=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR="$VELLUMO_ROOT" CCACHE_NOHASHDIR=true
 
 # Installs the packages that are not installed yet: one `apt-get update`, then
 # one `apt-get install -y`. Does nothing when everything is present.
@@ -32,7 +39,7 @@ ensure_packages() {
 configure_and_build() {
   local dir="$1"
   shift
-  cmake -S "$VELLUMO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$VELLUMO_ROOT" -B "$dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" "$@" >/dev/null
   cmake --build "$dir"
 }
 
@@ -44,7 +51,8 @@ VELLUMO_SANITIZE_BUILD_DIR="$VELLUMO_ROOT/build-sanitize"
 # Configures the sanitizer build directory (idempotent). Line tables are all
 # that sanitizer reports need to name files and lines.
 configure_sanitizer_build() {
-  cmake -S "$VELLUMO_ROOT" -B "$VELLUMO_SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 \
+  cmake -S "$VELLUMO_ROOT" -B "$VELLUMO_SANITIZE_BUILD_DIR" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" \
+    -DCMAKE_CXX_COMPILER=clang++-16 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DVELLUMO_SANITIZE=ON -DVELLUMO_BUILD_FUZZ=ON >/dev/null
 }
