@@ -111,6 +111,20 @@ int run_captured(const std::vector<std::string>& args, const fs::path& cwd, cons
 
 #endif
 
+// Calls `run_into(out, err)`, which runs the program with its streams in those
+// files, and collects its status and both streams.
+template <typename RunInto>
+ProgramRun capture_run(RunInto run_into) {
+    const fs::path capture = fs::temp_directory_path() / ("vellumo-run-" + std::to_string(std::random_device{}()));
+    fs::create_directories(capture);
+    ProgramRun run;
+    run.status = run_into(capture / "out", capture / "err");
+    run.out = read_file(capture / "out");
+    run.err = read_file(capture / "err");
+    fs::remove_all(capture);
+    return run;
+}
+
 }  // namespace
 
 ScratchDir::ScratchDir() {
@@ -131,22 +145,6 @@ fs::path ScratchDir::write(const fs::path& relative, std::string_view bytes) con
     std::ofstream(target, std::ios::binary) << bytes;
     return target;
 }
-
-namespace {
-
-template <typename RunCaptured>
-ProgramRun capture_run(RunCaptured run_captured) {
-    const fs::path capture = fs::temp_directory_path() / ("vellumo-run-" + std::to_string(std::random_device{}()));
-    fs::create_directories(capture);
-    ProgramRun run;
-    run.status = run_captured(capture / "out", capture / "err");
-    run.out = read_file(capture / "out");
-    run.err = read_file(capture / "err");
-    fs::remove_all(capture);
-    return run;
-}
-
-}  // namespace
 
 ProgramRun run_program(const std::vector<std::string>& args, const fs::path& cwd) {
     return capture_run([&](const fs::path& out, const fs::path& err) { return run_captured(args, cwd, out, err); });
