@@ -66,12 +66,37 @@ void append_json_double(std::string& out, double value) {
         out += "null";
         return;
     }
+    if (value == 0.0) {
+        // Keeps the sign of negative zero, which JSON readers read back as -0.0.
+        out += std::signbit(value) ? "-0.0" : "0.0";
+        return;
+    }
+    // std::to_chars with a format and no precision gives the shortest digits
+    // that read back to the same value. The notation depends on the magnitude
+    // alone: plain from 1e-5 up to 1e16, exponent notation outside.
+    constexpr double smallest_plain = 1e-5;
+    constexpr double largest_plain_bound = 1e16;
+    const double magnitude = std::fabs(value);
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    out += digits;
-    // A whole number in plain notation still shows that it is a float.
-    if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
+    if (magnitude >= smallest_plain && magnitude < largest_plain_bound) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        out += digits;
+        // A whole number still shows that it is a float.
+        if (digits.find('.') == std::string_view::npos) out += ".0";
+        return;
+    }
+    // The scientific form writes the exponent as printf does ("1e-07",
+    // "1.5e+16"): drop the plus sign and the leading zeros of the exponent.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = text.find('e');
+    out += text.substr(0, e + 1);
+    std::size_t pos = e + 1;
+    if (text[pos] == '-') out.push_back(text[pos]);
+    if (text[pos] == '-' || text[pos] == '+') ++pos;
+    while (pos + 1 < text.size() && text[pos] == '0') ++pos;
+    out += text.substr(pos);
 }
 
 namespace {

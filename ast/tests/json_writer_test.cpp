@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <ostream>
 
 namespace vellumo::ast {
 namespace {
@@ -171,7 +175,7 @@ TEST(JsonWriter, NumberForms) {
         {JsonValue(std::int64_t{-3}), "-3"},
         {JsonValue(0.1), "0.1"},
         {JsonValue(-0.5), "-0.5"},
-        {JsonValue(1e300), "1e+300"},
+        {JsonValue(1e300), "1e300"},
         {JsonValue(std::numeric_limits<double>::infinity()), "null"},
         {JsonValue(std::nan("")), "null"},
         {JsonValue(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
@@ -189,6 +193,106 @@ TEST(JsonWriter, NumberForms) {
         EXPECT_NE(json.find("\"k\": " + c.expected + "\n"), std::string::npos) << c.expected << "\n" << json;
     }
 }
+
+struct FloatCase {
+    const char* name;
+    double value;
+    std::string expected;
+};
+
+void PrintTo(const FloatCase& c, std::ostream* out) { *out << c.name; }
+
+class FloatFormTest : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatFormTest, ShortestDigitsInTheNotationItsMagnitudeCalls) {
+    const FloatCase& c = GetParam();
+    std::string out;
+    append_json_double(out, c.value);
+    EXPECT_EQ(out, c.expected);
+
+    // The text reads back to the same 64-bit value.
+    if (std::isfinite(c.value)) {
+        double back = 0.0;
+        const auto [end, error] = std::from_chars(out.data(), out.data() + out.size(), back);
+        ASSERT_EQ(error, std::errc()) << out;
+        EXPECT_EQ(end, out.data() + out.size()) << out;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(c.value)) << out;
+    }
+}
+
+TEST_P(FloatFormTest, IsWrittenThatWayAsARenderHint) {
+    const FloatCase& c = GetParam();
+    FigureNode figure;
+    figure.src = "x";
+    figure.render_hints = RenderHints{{"k", JsonValue(c.value)}};
+    Document doc;
+    doc.children.push_back(Node(figure));
+    EXPECT_NE(to_json(doc).find("\"k\": " + c.expected + "\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FloatFormTest,
+    ::testing::Values(
+        // Zero, with the sign of negative zero kept.
+        FloatCase{"zero", 0.0, "0.0"},
+        FloatCase{"negative_zero", -0.0, "-0.0"},
+        // Whole and fractional values of ordinary size.
+        FloatCase{"one", 1.0, "1.0"},
+        FloatCase{"two", 2.0, "2.0"},
+        FloatCase{"minus_two", -2.0, "-2.0"},
+        FloatCase{"one_tenth", 0.1, "0.1"},
+        FloatCase{"minus_one_half", -0.5, "-0.5"},
+        FloatCase{"hundred_thousand", 100000.0, "100000.0"},
+        FloatCase{"hundred_twenty_thousand", 120000.0, "120000.0"},
+        FloatCase{"million", 1e6, "1000000.0"},
+        FloatCase{"two_to_the_53", 9007199254740992.0, "9007199254740992.0"},
+        // The lower switch point: 1e-5 is plain, the double below it is not.
+        FloatCase{"just_below_1e-5", 9.999999999999999e-6, "9.999999999999999e-6"},
+        FloatCase{"at_1e-5", 1e-5, "0.00001"},
+        FloatCase{"minus_1e-5", -1e-5, "-0.00001"},
+        FloatCase{"one_and_a_half_e-5", 1.5e-5, "0.000015"},
+        FloatCase{"at_1e-4", 1e-4, "0.0001"},
+        FloatCase{"at_1e-6", 1e-6, "1e-6"},
+        FloatCase{"at_1e-7", 1e-7, "1e-7"},
+        FloatCase{"minus_1e-7", -1e-7, "-1e-7"},
+        FloatCase{"at_1e-10", 1e-10, "1e-10"},
+        // The upper switch point: the largest double below 1e16 is plain, 1e16 is not.
+        FloatCase{"just_below_1e16", 9999999999999998.0, "9999999999999998.0"},
+        FloatCase{"at_1e15", 1e15, "1000000000000000.0"},
+        FloatCase{"at_1e16", 1e16, "1e16"},
+        FloatCase{"minus_1e16", -1e16, "-1e16"},
+        FloatCase{"one_and_a_half_e16", 1.5e16, "1.5e16"},
+        FloatCase{"at_1e17", 1e17, "1e17"},
+        FloatCase{"at_1e22", 1e22, "1e22"},
+        FloatCase{"at_1e23", 1e23, "1e23"},
+        FloatCase{"at_1e100", 1e100, "1e100"},
+        FloatCase{"at_1e300", 1e300, "1e300"},
+        FloatCase{"minus_2.5e-300", -2.5e-300, "-2.5e-300"},
+        // Twenty digits written, seventeen needed.
+        FloatCase{"twenty_digit_whole", 12345678901234567890.0, "1.2345678901234567e19"},
+        // Values whose shortest form has seventeen digits.
+        FloatCase{"point_one_plus_point_two", 0.1 + 0.2, "0.30000000000000004"},
+        FloatCase{"one_plus_epsilon", 1.0000000000000002, "1.0000000000000002"},
+        FloatCase{"seventeen_digits_plain", 1234567890123456.8, "1234567890123456.8"},
+        FloatCase{"seventeen_digits_small", 1.2345678901234566e-7, "1.2345678901234566e-7"},
+        FloatCase{"seventeen_digits_large", 1.2345678901234567e200, "1.2345678901234567e200"},
+        // The extremes of the type.
+        FloatCase{"largest", 1.7976931348623157e308, "1.7976931348623157e308"},
+        FloatCase{"minus_largest", -1.7976931348623157e308, "-1.7976931348623157e308"},
+        FloatCase{"smallest_normal", 2.2250738585072014e-308, "2.2250738585072014e-308"},
+        FloatCase{"largest_subnormal", 2.225073858507201e-308, "2.225073858507201e-308"},
+        FloatCase{"smallest_subnormal", 5e-324, "5e-324"},
+        FloatCase{"minus_smallest_subnormal", -5e-324, "-5e-324"},
+        // Not finite.
+        FloatCase{"infinity", std::numeric_limits<double>::infinity(), "null"},
+        FloatCase{"minus_infinity", -std::numeric_limits<double>::infinity(), "null"},
+        FloatCase{"nan", std::numeric_limits<double>::quiet_NaN(), "null"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == '.' || c == '-') c = '_';
+        return name;
+    });
 
 TEST(JsonWriter, SectionWithListsAndOptionalKeys) {
     SectionNode section;

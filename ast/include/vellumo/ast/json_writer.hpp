@@ -24,7 +24,11 @@ void to_json(const Document& document, std::size_t piece_size, const std::functi
 // Appends `text` as a JSON string literal (quotes included).
 void append_json_string(std::string& out, std::string_view text);
 
-// Shortest round-trip form of a double, with ".0" on whole values; null when not finite.
+// The shortest decimal form that reads back to the same double: plain notation
+// for magnitudes from 1e-5 up to 1e16, with ".0" on whole values ("2.0",
+// "0.00001", "-0.0"); exponent notation outside that range, without a plus
+// sign or leading zeros in the exponent ("1e-7", "1.5e16", "-2.5e-300");
+// null when not finite.
 void append_json_double(std::string& out, double value);
 
 }  // namespace vellumo::ast
