@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const ast::Document tree = final_tree(source, sidecar);
-    const std::string html = vellumo::render::render_html(tree, root.path());
+    const std::string html = vellumo::render::render_html(tree, root.path()).value();
     require(vellumo::text::is_valid_utf8(html), "the page is UTF-8");
     return 0;
 }

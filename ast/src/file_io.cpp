@@ -1,12 +1,14 @@
+// Reading whole files, error texts and UTF-8 paths. Replacing files is in
+// file_replace.cpp.
+
 #include "vellumo/file_io.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 
+#include "file_kind.hpp"
 #include "vellumo/text.hpp"
 
 #ifdef _WIN32
@@ -16,38 +18,24 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <io.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vellumo::file_io {
 
 namespace {
 
+#ifdef _WIN32
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-#ifdef _WIN32
-
-// Windows file names are UTF-16; the narrow fopen would read the path in the
-// ANSI code page.
-std::FILE* open_file(const std::filesystem::path& path, bool for_writing) {
-    return _wfopen(path.c_str(), for_writing ? L"wb" : L"rb");
-}
-
-void clear_failure() {
-    errno = 0;
-    SetLastError(0);
-}
-
-// Why the last file call failed: the system's error when it set one, else the
-// C runtime's.
-std::string last_failure() {
-    const DWORD system_error = GetLastError();
-    if (system_error != 0) return os_error_text(std::error_code(static_cast<int>(system_error), std::system_category()));
-    return os_error_text(errno ? errno : EIO);
-}
 
 // The system's message for a Win32 error number, without its line break.
 std::string system_message(DWORD error_number) {
@@ -64,19 +52,94 @@ std::string system_message(DWORD error_number) {
     return utf8;
 }
 
-#else
+// Windows file names are UTF-16; the narrow fopen would read the path in the
+// ANSI code page. Only disk files are read: a pipe or a console device would
+// block or never end.
+Result<std::string> read_regular_file(const std::filesystem::path& path) {
+    clear_failure();
+    FileHandle file(_wfopen(path.c_str(), L"rb"));
+    if (!file) return fail(last_failure());
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())));
+    if (const DWORD type = GetFileType(handle); type != FILE_TYPE_DISK)
+        return fail(not_regular_file_reason(type == FILE_TYPE_PIPE   ? FileKind::fifo
+                                            : type == FILE_TYPE_CHAR ? FileKind::character_device
+                                                                     : FileKind::other));
 
-std::FILE* open_file(const std::filesystem::path& path, bool for_writing) {
-    return std::fopen(path.c_str(), for_writing ? "wb" : "rb");
+    std::string bytes;
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(handle, &size) && size.QuadPart > 0) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    char buffer[1 << 16];
+    while (true) {
+        clear_failure();
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.append(buffer, n);
+        if (n < sizeof buffer) {
+            if (std::ferror(file.get())) return fail(last_failure());
+            break;
+        }
+    }
+    return bytes;
 }
 
-void clear_failure() { errno = 0; }
+#else
 
-std::string last_failure() { return os_error_text(errno ? errno : EIO); }
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Opened without blocking, so that a named pipe with no writer cannot hold the
+// program; its kind is then checked before anything is read.
+Result<std::string> read_regular_file(const std::filesystem::path& path) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) return fail(os_error_text(errno));
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return fail(os_error_text(errno));
+    if (const FileKind kind = kind_of_mode(status.st_mode); kind != FileKind::regular)
+        return fail(not_regular_file_reason(kind));
+
+    std::string bytes;
+    if (status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(os_error_text(errno));
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
 
 #endif
 
 }  // namespace
+
+#ifdef _WIN32
+
+void clear_failure() {
+    errno = 0;
+    SetLastError(0);
+}
+
+std::string last_failure() {
+    const DWORD system_error = GetLastError();
+    if (system_error != 0) return os_error_text(std::error_code(static_cast<int>(system_error), std::system_category()));
+    return os_error_text(errno ? errno : EIO);
+}
+
+#endif
 
 std::string os_error_text(int error_number) {
     return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
@@ -88,6 +151,14 @@ std::string os_error_text(const std::error_code& code) {
         return system_message(static_cast<DWORD>(code.value())) + " (os error " + std::to_string(code.value()) + ")";
 #endif
     return os_error_text(code.value());
+}
+
+std::string not_regular_file_reason(FileKind kind) {
+    // A directory keeps the system's own words, as a failed read of one gives.
+#ifndef _WIN32
+    if (kind == FileKind::directory) return os_error_text(EISDIR);
+#endif
+    return std::string(not_regular_file_text(kind));
 }
 
 #ifdef _WIN32
@@ -122,63 +193,13 @@ std::string path_to_utf8(const std::filesystem::path& path) { return path.native
 
 #endif
 
-Result<std::string> read_bytes(const std::filesystem::path& path, std::size_t room) {
-    clear_failure();
-    FileHandle file(open_file(path, false));
-    if (!file) return fail(last_failure());
+Result<std::string> read_bytes(const std::filesystem::path& path) { return read_regular_file(path); }
 
-    std::string bytes;
-    std::error_code size_error;
-    const auto size = std::filesystem::file_size(path, size_error);
-    if (!size_error) bytes.reserve(static_cast<std::size_t>(size) * std::max<std::size_t>(room, 1));
-
-    char buffer[1 << 16];
-    while (true) {
-        clear_failure();
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            if (std::ferror(file.get())) return fail(last_failure());
-            break;
-        }
-    }
-    return bytes;
-}
-
-Result<std::string> read_text(const std::filesystem::path& path, std::size_t room) {
-    auto bytes = read_bytes(path, room);
+Result<std::string> read_text(const std::filesystem::path& path) {
+    auto bytes = read_bytes(path);
     if (!bytes) return bytes;
     if (!text::is_valid_utf8(*bytes)) return fail("stream did not contain valid UTF-8");
     return bytes;
-}
-
-Result<void> write_bytes(const std::filesystem::path& path, std::string_view bytes) {
-    clear_failure();
-    FileHandle file(open_file(path, true));
-    if (!file) return fail(last_failure());
-    clear_failure();
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return fail(last_failure());
-    std::FILE* raw = file.release();
-    clear_failure();
-    if (std::fclose(raw) != 0) return fail(last_failure());
-    return {};
-}
-
-Result<void> write_pieces(const std::filesystem::path& path, const std::function<void(const PieceSink&)>& produce) {
-    clear_failure();
-    FileHandle file(open_file(path, true));
-    if (!file) return fail(last_failure());
-    std::optional<std::string> failure;
-    produce([&](std::string_view piece) {
-        if (failure || piece.empty()) return;
-        clear_failure();
-        if (std::fwrite(piece.data(), 1, piece.size(), file.get()) != piece.size()) failure = last_failure();
-    });
-    if (failure) return fail(*failure);
-    std::FILE* raw = file.release();
-    clear_failure();
-    if (std::fclose(raw) != 0) return fail(last_failure());
-    return {};
 }
 
 }  // namespace vellumo::file_io

@@ -92,7 +92,7 @@ TEST(HostileBytes, TheRendererFallsBackOnFilesOfBrokenBytes) {
     ASSERT_TRUE(document.has_value()) << document.error().message;
 
     const TempDir plain;
-    const std::string expected = render::render_html(*document, plain.path());
+    const std::string expected = render::render_html(*document, plain.path()).value();
 
     // The settings, every template and every style sheet are binary: each is
     // replaced by its default, so the page is the page without any of them.
@@ -105,7 +105,7 @@ TEST(HostileBytes, TheRendererFallsBackOnFilesOfBrokenBytes) {
         binary.write(std::string("SIDECAR/templates/") + name + ".html", bytes);
     for (const char* name : {"reset", "variables", "layout", "blocks", "header"})
         binary.write(std::string("SIDECAR/css/") + name + ".css", bytes);
-    EXPECT_TRUE(render::render_html(*document, binary.path()) == expected);
+    EXPECT_TRUE(render::render_html(*document, binary.path()).value() == expected);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(HostileNestingPage, TheRendererShowsEveryLevel) {
     const ast::Document final_tree = nested_tree(input);
     const TempDir root;
     root.write("SIDECAR/sidecar.yaml", bare_page_settings());
-    const std::string page = render::render_html(final_tree, root.path());
+    const std::string page = render::render_html(final_tree, root.path()).value();
     EXPECT_EQ(count_of(page, "<aside class=\"vlm-admonition vlm-admonition-note\">"), input.depth);
     EXPECT_EQ(count_of(page, "</aside>"), input.depth);
     EXPECT_EQ(count_of(page, "<p class=\"vlm-paragraph\">Block "), input.depth + 1);

@@ -120,7 +120,7 @@ TEST(HostileTemplates, PlaceholdersRepeatedAHundredThousandTimes) {
     root.write("SIDECAR/templates/paragraph.html", paragraph);
     const ast::Document document = parse_or_die("Tom & Jerry\n\n Author: A\n Version: v2026.04.19\n\n"
                                                  "1. Only\n\nPlain text\n");
-    const std::string page = render::render_html(document, root.path());
+    const std::string page = render::render_html(document, root.path()).value();
 
     const std::string body = replace_all(replace_all(section, "{SECNUM}", "1."), "{CONTENT}",
                                          replace_all(paragraph, "{TEXT}", "Plain text"));
@@ -138,7 +138,7 @@ TEST(HostileTemplates, BracesThatNeverCloseAPlaceholder) {
     root.write("SIDECAR/templates/base.html", std::string(n, '{') + "TITLE}" + repeated("{TITLE", n / 6) + "{BODY}");
     root.write("SIDECAR/templates/section.html", "{CONTENT}");
     const ast::Document document = parse_or_die(with_front_matter("1 A\n\nx\n"));
-    const std::string page = render::render_html(document, root.path());
+    const std::string page = render::render_html(document, root.path()).value();
     EXPECT_TRUE(page == std::string(n - 1, '{') + "Hostile Inputs" + repeated("{TITLE", n / 6) +
                             "<p class=\"vlm-paragraph\">x</p>");
 }
@@ -147,7 +147,7 @@ TEST(HostilePage, TensOfThousandsOfSectionsWithTheBuiltInTemplates) {
     const ManySections input = many_sections(input_bytes);
     const ast::Document document = parse_or_die(input.source);
     const TempDir root;  // no settings, no templates: defaults and built-ins
-    const std::string page = render::render_html(document, root.path());
+    const std::string page = render::render_html(document, root.path()).value();
     const std::size_t sections = 3 * input.top_sections;
     EXPECT_EQ(count_of(page, "<section class=\"vlm-section "), sections);
     EXPECT_EQ(count_of(page, "<a class=\"vlm-outline-link\" href=\"#sec-"), sections);
@@ -162,7 +162,7 @@ TEST(HostilePage, ParagraphOfOneHundredThousandLines) {
     const ast::Document document = parse_or_die(input.source);
     const TempDir root;
     root.write("SIDECAR/sidecar.yaml", bare_page_settings());
-    const std::string page = render::render_html(document, root.path());
+    const std::string page = render::render_html(document, root.path()).value();
     const std::string first = "<p class=\"vlm-paragraph\"><strong>Line 0 mentions " +
                               link_markup("https://example.com", "example.com") + " and";
     EXPECT_NE(page.find(first), std::string::npos);

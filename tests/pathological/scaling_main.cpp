@@ -104,7 +104,7 @@ Run render_case(ast::Document document, const std::function<void(const TempDir&)
     auto root = std::make_shared<TempDir>();
     setup(*root);
     auto shared = std::make_shared<ast::Document>(std::move(document));
-    return [root, shared] { return render::render_html(*shared, root->path()).size(); };
+    return [root, shared] { return render::render_html(*shared, root->path()).value().size(); };
 }
 
 std::vector<Case> all_cases() {

@@ -1,7 +1,10 @@
 #include "build_pipeline.hpp"
 
+#include <optional>
+
+#include "json_output.hpp"
+#include "output_guard.hpp"
 #include "path_display.hpp"
-#include "vellumo/ast/json_writer.hpp"
 #include "vellumo/file_io.hpp"
 #include "vellumo/inject/inject_sidecar.hpp"
 #include "vellumo/parser/parse_document.hpp"
@@ -11,61 +14,127 @@ namespace vellumo::cli {
 
 namespace {
 
-Result<void> write_output(const std::filesystem::path& path, std::string_view bytes, std::string context) {
-    auto written = file_io::write_bytes(path, bytes);
-    if (!written) return fail(std::move(written.error()).wrap(std::move(context) + display(path)));
+constexpr const char* base_json_context = "failed to write BASE AST JSON: ";
+constexpr const char* final_json_context = "failed to write FINAL AST JSON: ";
+constexpr const char* html_context = "failed to write output HTML file: ";
+
+Result<ast::Document> read_base_ast(const BuildPlan& plan) {
+    auto source = file_io::read_text(plan.input_file);
+    if (!source) return fail(std::move(source.error()).wrap("failed to read input file: " + display(plan.input_file)));
+    return parser::parse_document(*source);
+}
+
+// The injected tree, or nothing when there is no sidecar: the FINAL AST is
+// then the BASE AST itself, and no copy is made.
+Result<std::optional<ast::Document>> apply_sidecar(const BuildPlan& plan, const ast::Document& base,
+                                                   std::ostream& warnings) {
+    if (!plan.sidecar_file) return std::nullopt;
+    auto sidecar = file_io::read_text(*plan.sidecar_file);
+    if (!sidecar) return fail(std::move(sidecar.error()).wrap("failed to read SIDECAR file: " + display(*plan.sidecar_file)));
+    auto final_ast = inject::inject_sidecar(base, *sidecar, plan.strict, warnings);
+    if (!final_ast) return fail(std::move(final_ast.error()));
+    return std::optional<ast::Document>(std::move(*final_ast));
+}
+
+std::vector<InputFileRole> source_files(const BuildPlan& plan) {
+    std::vector<InputFileRole> inputs{{"input file", plan.input_file}};
+    if (plan.sidecar_file) inputs.push_back({"SIDECAR file", *plan.sidecar_file});
+    return inputs;
+}
+
+void add_render_files(const render::RenderInputs& render_inputs, std::vector<InputFileRole>& inputs) {
+    for (const render::InputFile& file : render_inputs.files) {
+        if (file.read) inputs.push_back({std::string(render::input_role_name(file.role)), file.path});
+    }
+}
+
+Result<void> write_with_context(Result<void> written, const char* context, const std::filesystem::path& path) {
+    if (!written) return fail(std::move(written.error()).wrap(context + display(path)));
     return {};
 }
 
-// Without a sidecar the FINAL AST equals the BASE AST; the BASE tree is not
-// used afterwards, so it is handed over instead of copied.
-Result<ast::Document> make_final_ast(const BuildPlan& plan, ast::Document base, std::ostream& warnings) {
-    if (!plan.sidecar_file) return base;
-    auto sidecar = file_io::read_text(*plan.sidecar_file);
-    if (!sidecar) return fail(std::move(sidecar.error()).wrap("failed to read SIDECAR file: " + display(*plan.sidecar_file)));
-    return inject::inject_sidecar(base, *sidecar, plan.strict, warnings);
+// The sidecar failed: the BASE AST JSON, which comes before it, is written
+// all the same, and the sidecar's failure is the result.
+Result<void> write_base_after_failed_sidecar(const BuildPlan& plan, const ast::Document& base, Error sidecar_failure) {
+    if (plan.base_json_out) {
+        if (auto checked = check_outputs({{base_json_context, "BASE AST JSON", *plan.base_json_out}}, source_files(plan));
+            !checked)
+            return checked;
+        if (auto r = write_with_context(write_json_file(*plan.base_json_out, base), base_json_context, *plan.base_json_out);
+            !r)
+            return r;
+    }
+    return fail(std::move(sidecar_failure));
+}
+
+// The page, with the render files it was made from.
+struct RenderedPage {
+    render::RenderInputs inputs;
+    std::string html;
+};
+
+Result<RenderedPage> render_page(const BuildPlan& plan, const ast::Document& final_ast) {
+    auto inputs = render::load_render_inputs(final_ast, plan.root_dir, {.sandbox = plan.sandbox});
+    if (!inputs) return fail(std::move(inputs.error()));
+    auto html = render::render_html(final_ast, *inputs);
+    if (!html) return fail(std::move(html.error()));
+    return RenderedPage{std::move(*inputs), std::move(*html)};
 }
 
 }  // namespace
 
 Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
-    // The source is read into a text with room for the outputs (the JSON texts
-    // and the page each take about three times its size). Once parsed, that
-    // text holds each output in turn, so every output reuses memory already
-    // touched instead of touching fresh memory of the same size.
-    constexpr std::size_t output_room = 6;
-    auto source = file_io::read_text(plan.input_file, output_room);
-    if (!source) return fail(std::move(source.error()).wrap("failed to read input file: " + display(plan.input_file)));
-
-    auto base = parser::parse_document(*source);
+    auto base = read_base_ast(plan);
     if (!base) return fail(std::move(base.error()));
-    std::string output = std::move(*source);
-    output.clear();
+    auto injected = apply_sidecar(plan, *base, warnings);
+    if (!injected) return write_base_after_failed_sidecar(plan, *base, std::move(injected.error()));
+    const ast::Document& final_ast = *injected ? **injected : *base;
+
+    auto page = render_page(plan, final_ast);
+    if (!page) return fail(std::move(page.error()));
+
+    std::vector<InputFileRole> inputs = source_files(plan);
+    add_render_files(page->inputs, inputs);
+    std::vector<OutputFileRole> outputs;
+    if (plan.base_json_out) outputs.push_back({base_json_context, "BASE AST JSON", *plan.base_json_out});
+    if (plan.final_json_out) outputs.push_back({final_json_context, "FINAL AST JSON", *plan.final_json_out});
+    outputs.push_back({html_context, "output HTML file", plan.html_out});
+    if (auto checked = check_outputs(outputs, inputs); !checked) return checked;
 
     if (plan.base_json_out) {
-        ast::to_json(*base, output);
-        if (auto r = write_output(*plan.base_json_out, output, "failed to write BASE AST JSON: "); !r) return r;
+        if (auto r = write_with_context(write_json_file(*plan.base_json_out, *base), base_json_context, *plan.base_json_out);
+            !r)
+            return r;
     }
-
-    auto final_ast = make_final_ast(plan, std::move(*base), warnings);
-    if (!final_ast) return fail(std::move(final_ast.error()));
-
     if (plan.final_json_out) {
-        // Without a sidecar the FINAL tree is the BASE tree, whose text is
-        // already in `output`.
-        const bool base_text_written = plan.base_json_out && !plan.sidecar_file;
-        if (!base_text_written) ast::to_json(*final_ast, output);
-        if (auto r = write_output(*plan.final_json_out, output, "failed to write FINAL AST JSON: "); !r) return r;
+        if (auto r = write_with_context(write_json_file(*plan.final_json_out, final_ast), final_json_context,
+                                        *plan.final_json_out);
+            !r)
+            return r;
     }
-
-    render::render_html(*final_ast, plan.root_dir, output);
-    return write_output(plan.html_out, output, "failed to write output HTML file: ");
+    return write_with_context(file_io::write_bytes(plan.html_out, page->html), html_context, plan.html_out);
 }
 
 Result<void> run_build(const BuildCommand& command, std::ostream& warnings) {
     auto plan = resolve_build_plan(command);
     if (!plan) return fail(std::move(plan.error()));
     return run_build_plan(*plan, warnings);
+}
+
+Result<std::string> build_page(const BuildPlan& plan, std::ostream& warnings,
+                               std::vector<std::filesystem::path>& looked_up) {
+    looked_up.push_back(plan.input_file);
+    if (plan.sidecar_file) looked_up.push_back(*plan.sidecar_file);
+    auto base = read_base_ast(plan);
+    if (!base) return fail(std::move(base.error()));
+    auto injected = apply_sidecar(plan, *base, warnings);
+    if (!injected) return fail(std::move(injected.error()));
+    const ast::Document& final_ast = *injected ? **injected : *base;
+
+    auto page = render_page(plan, final_ast);
+    if (!page) return fail(std::move(page.error()));
+    for (const render::InputFile& file : page->inputs.files) looked_up.push_back(file.path);
+    return std::move(page->html);
 }
 
 }  // namespace vellumo::cli

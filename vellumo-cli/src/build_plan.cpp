@@ -42,6 +42,7 @@ Result<BuildPlan> resolve_project_mode(const BuildCommand& command) {
     plan.final_json_out = command.final_json.value_or(named_output(".final_ast.json"));
     plan.root_dir = directory;
     plan.strict = !command.no_strict;
+    plan.sandbox = command.sandbox;
     return plan;
 }
 
@@ -71,6 +72,7 @@ Result<BuildPlan> resolve_file_mode(const BuildCommand& command) {
     if (!root) root = parent_of(plan.input_file);
     plan.root_dir = root.value_or(".");
     plan.strict = !command.no_strict;
+    plan.sandbox = command.sandbox;
     return plan;
 }
 

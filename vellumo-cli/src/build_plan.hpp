@@ -17,6 +17,7 @@ struct BuildPlan {
     std::optional<std::filesystem::path> final_json_out;
     std::filesystem::path root_dir;  // the renderer resolves relative paths against it
     bool strict = true;
+    bool sandbox = false;  // render files only from inside root_dir
 
     friend bool operator==(const BuildPlan&, const BuildPlan&) = default;
 };

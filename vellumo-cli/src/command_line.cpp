@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <ostream>
 
 #include "vellumo/file_io.hpp"
@@ -27,6 +28,7 @@ struct Values {
     std::string parse_input, parse_o;
     std::string build_input, build_sidecar, build_o, build_base_json, build_final_json;
     bool build_no_strict = false;
+    bool build_sandbox = false;
     std::string init_path;
     bool init_force = false;
     std::string help_topic;
@@ -75,6 +77,8 @@ struct Definition {
         build_final_json = value_option(*build, "--final-json", v.build_final_json, "FINAL_JSON",
                                         "Optional FINAL AST JSON output path");
         build->add_flag("--no-strict", v.build_no_strict, std::string("Disable strict SIDECAR merge checks"));
+        build->add_flag("--sandbox", v.build_sandbox,
+                        std::string("Only read templates, style sheets, settings and images inside the render root"));
 
         init = app.add_subcommand("init", "Create a new sample Vellumo project from embedded assets");
         value_option(*init, "path", v.init_path, "PATH", "Target directory to create")->required();
@@ -90,10 +94,16 @@ std::optional<std::filesystem::path> optional_path(const CLI::Option* option, co
     return file_io::path_from_utf8(value);
 }
 
+// The program's own help. App::help() would give the help of the subcommand
+// that was parsed (`help` itself), so the formatter is asked directly.
+std::string program_help(const Definition& d) {
+    return d.app.get_formatter()->make_help(&d.app, program_name, CLI::AppFormatMode::Normal);
+}
+
 // The `help` subcommand: the help of a named subcommand, or of the program.
 CommandLine print_help_topic(const Definition& d, const std::string& topic, std::ostream& out, std::ostream& err) {
     if (topic.empty()) {
-        out << d.app.help();
+        out << program_help(d);
         return {std::nullopt, 0};
     }
     for (const CLI::App* sub : {d.parse, d.build, d.init, d.help}) {
@@ -102,8 +112,36 @@ CommandLine print_help_topic(const Definition& d, const std::string& topic, std:
             return {std::nullopt, 0};
         }
     }
-    err << "unrecognized subcommand '" << topic << "'\n" << d.app.help();
+    err << "unrecognized subcommand '" << topic << "'\n" << program_help(d);
     return {std::nullopt, 2};
+}
+
+// The long names of every flag (an option that takes no value) of `app` and
+// its subcommands.
+std::vector<std::string> flag_names(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->get_expected_min() != 0) continue;
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+        for (std::string& name : flag_names(*sub)) names.push_back(std::move(name));
+    }
+    return names;
+}
+
+// A flag written with a value ("--force=true"), which the argument parser
+// itself would accept, or nothing. Arguments after "--" are values.
+std::optional<std::string> flag_given_a_value(const CLI::App& app, const std::vector<std::string>& args) {
+    const std::vector<std::string> flags = flag_names(app);
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        const std::size_t equals = arg.find('=');
+        if (!arg.starts_with("--") || equals == std::string::npos) continue;
+        const std::string name = arg.substr(0, equals);
+        if (std::find(flags.begin(), flags.end(), name) != flags.end()) return name;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -114,6 +152,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::ostrea
 
     if (args.empty()) {
         err << d.app.help();
+        return {std::nullopt, 2};
+    }
+
+    if (const auto flag = flag_given_a_value(d.app, args)) {
+        d.app.exit(CLI::ArgumentMismatch::FlagOverride(*flag), out, err);
         return {std::nullopt, 2};
     }
 
@@ -135,7 +178,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::ostrea
     if (d.build->parsed()) {
         return {BuildCommand{path_from_utf8(v.build_input), optional_path(d.build_sidecar, v.build_sidecar),
                              optional_path(d.build_o, v.build_o), optional_path(d.build_base_json, v.build_base_json),
-                             optional_path(d.build_final_json, v.build_final_json), v.build_no_strict},
+                             optional_path(d.build_final_json, v.build_final_json), v.build_no_strict,
+                             v.build_sandbox},
                 0};
     }
     if (d.init->parsed()) return {InitCommand{path_from_utf8(v.init_path), v.init_force}, 0};

@@ -26,6 +26,7 @@ struct BuildCommand {
     std::optional<std::filesystem::path> base_json;
     std::optional<std::filesystem::path> final_json;
     bool no_strict = false;
+    bool sandbox = false;  // read templates, style sheets, settings and images only inside the render root
 };
 
 struct InitCommand {

@@ -50,6 +50,24 @@ Result<void> prepare_target(const fs::path& target, bool force) {
     return {};
 }
 
+// Refuses when anything that the walk would create or replace below
+// `destination` is a symbolic link: writing through it would change files
+// outside the target. `destination` itself may be one.
+Result<void> check_no_links_below(const EmbeddedDir& dir, const fs::path& destination) {
+    for (const EmbeddedEntry& entry : dir.entries) {
+        const auto name = last_component(entry.file ? entry.file->path : entry.dir->path);
+        if (!name) continue;  // reported by the walk
+        const fs::path target = destination / file_io::path_from_utf8(*name);
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(target, ec);
+        if (fs::is_symlink(status)) return fail("refusing to write through a symbolic link: " + display(target));
+        if (entry.dir && fs::is_directory(status)) {
+            if (auto checked = check_no_links_below(*entry.dir, target); !checked) return checked;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 Result<void> write_embedded_dir(const EmbeddedDir& dir, const fs::path& destination, bool force) {
@@ -68,6 +86,7 @@ Result<void> write_embedded_dir(const EmbeddedDir& dir, const fs::path& destinat
 
 Result<void> run_init(const InitCommand& command) {
     if (auto ready = prepare_target(command.path, command.force); !ready) return ready;
+    if (auto checked = check_no_links_below(sample_project(), command.path); !checked) return checked;
     return write_embedded_dir(sample_project(), command.path, command.force);
 }
 

@@ -4,20 +4,20 @@
 
 #include "memory_tuning.hpp"
 #include "run.hpp"
+#include "vellumo/file_io.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
-
-#include "vellumo/file_io.hpp"
 #endif
 
 namespace {
 
 int run_with(const std::vector<std::string>& args) {
     vellumo::cli::tune_memory_for_large_documents();
+    vellumo::file_io::remove_unfinished_writes_on_interrupt();
     std::ios::sync_with_stdio(false);
     const int status = vellumo::cli::run(args, std::cout, std::cerr);
     std::cout.flush();

@@ -1,7 +1,8 @@
 #include "parse_command.hpp"
 
+#include "json_output.hpp"
+#include "output_guard.hpp"
 #include "path_display.hpp"
-#include "vellumo/ast/json_writer.hpp"
 #include "vellumo/file_io.hpp"
 #include "vellumo/parser/parse_document.hpp"
 
@@ -16,12 +17,12 @@ Result<void> run_parse(const ParseCommand& command) {
     source->clear();
     source->shrink_to_fit();
 
-    // The JSON text is three times the size of the source; written in pieces,
-    // it is never held whole.
-    constexpr std::size_t json_piece_size = 256 * 1024;
-    auto written = file_io::write_pieces(
-        command.o, [&](const file_io::PieceSink& sink) { ast::to_json(*document, json_piece_size, sink); });
-    if (!written) return fail(std::move(written.error()).wrap("failed to write output file: " + display(command.o)));
+    const std::string write_context = "failed to write output file: ";
+    if (auto checked = check_outputs({{write_context, "output file", command.o}}, {{"input file", command.input}});
+        !checked)
+        return checked;
+    if (auto written = write_json_file(command.o, *document); !written)
+        return fail(std::move(written.error()).wrap(write_context + display(command.o)));
     return {};
 }
 

@@ -2,10 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <system_error>
 #include <utility>
 
-#include "vellumo/file_io.hpp"
 #include "vellumo/text.hpp"
 
 namespace vellumo::render {
@@ -14,36 +12,15 @@ namespace {
 
 constexpr std::string_view base64_alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-bool is_left_as_written(std::string_view reference) {
-    return reference.starts_with("data:") || reference.starts_with("http://") || reference.starts_with("https://");
-}
-
-// The reference as a file path; its bytes are UTF-8 whatever the platform's
-// native path encoding.
-std::filesystem::path reference_path(std::string_view reference, const std::filesystem::path& render_root) {
-    const std::filesystem::path path(
-        std::u8string_view(reinterpret_cast<const char8_t*>(reference.data()), reference.size()));
-    return path.is_absolute() ? path : render_root / path;
-}
-
 }  // namespace
 
-std::string resolve_image_source(std::string_view reference, const std::filesystem::path& render_root) {
-    if (reference.empty()) return {};
-    if (is_left_as_written(reference)) return std::string(reference);
-    // A NUL byte would cut the path short and open some other file.
-    if (reference.find('\0') != std::string_view::npos) return std::string(reference);
-
-    const std::filesystem::path path = reference_path(reference, render_root);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::string(reference);
-    const Result<std::string> bytes = file_io::read_bytes(path);
-    if (!bytes) return std::string(reference);
-
+std::string resolve_image_source(std::string_view reference, const ImageFiles& images) {
+    const auto file = images.find(reference);
+    if (file == images.end()) return std::string(reference);
     std::string uri = "data:";
     uri += mime_type_for(reference);
     uri += ";base64,";
-    uri += base64_encode(*bytes);
+    uri += base64_encode(file->second);
     return uri;
 }
 

@@ -10,6 +10,7 @@
 #include "vellumo/render/inline.hpp"
 #include "vellumo/render/substitute.hpp"
 #include "vellumo/render/unicode_lowercase.hpp"
+#include "page_size_limit.hpp"
 #include "vellumo/text.hpp"
 
 namespace vellumo::render {
@@ -44,6 +45,7 @@ void append_filling(std::string& out, std::string_view text, std::string_view pl
          found = text.find(placeholder, copied)) {
         out.append(text, copied, found - copied);
         fill();
+        check_page_size(out.size());
         copied = found + placeholder.size();
     }
     out.append(text, copied);
@@ -110,9 +112,8 @@ std::string wrapped_escaped(std::string_view before, const std::optional<std::st
 // renderer reads.
 class NodeRenderer {
 public:
-    NodeRenderer(const TemplateSet& templates, const RenderConfig& config, const std::filesystem::path& root,
-                 std::string& out)
-        : templates_(templates), config_(config), root_(root), out_(out) {}
+    NodeRenderer(const TemplateSet& templates, const RenderConfig& config, const ImageFiles& images, std::string& out)
+        : templates_(templates), config_(config), images_(images), out_(out) {}
 
     void operator()(const ast::Node& node) const {
         node.visit([this](const auto& payload) { render(payload); });
@@ -128,7 +129,7 @@ private:
     // Renders into a text of its own, for values that later pairs still search.
     std::string children_text(const std::vector<ast::Node>& nodes) const {
         std::string text;
-        NodeRenderer(templates_, config_, root_, text).children(nodes);
+        NodeRenderer(templates_, config_, images_, text).children(nodes);
         return text;
     }
 
@@ -188,7 +189,7 @@ private:
 
     void render(const ast::FigureNode& figure) const {
         if (!enabled("figure")) return;
-        const std::string src = escape_html(resolve_image_source(figure.src, root_));
+        const std::string src = escape_html(resolve_image_source(figure.src, images_));
         const std::string alt = figure.alt ? escape_html(*figure.alt) : std::string();
         const std::string width = wrapped_escaped(" style=\"max-width:", figure.width, ";\"");
         const std::string caption =
@@ -234,21 +235,21 @@ private:
 
     const TemplateSet& templates_;
     const RenderConfig& config_;
-    const std::filesystem::path& root_;
+    const ImageFiles& images_;
     std::string& out_;
 };
 
 }  // namespace
 
 void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                 const std::filesystem::path& render_root) {
-    NodeRenderer(templates, config, render_root, out)(node);
+                 const ImageFiles& images) {
+    NodeRenderer(templates, config, images, out)(node);
 }
 
 std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                        const std::filesystem::path& render_root) {
+                        const ImageFiles& images) {
     std::string out;
-    append_node(out, node, templates, config, render_root);
+    append_node(out, node, templates, config, images);
     return out;
 }
 

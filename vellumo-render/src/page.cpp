@@ -78,9 +78,9 @@ std::size_t estimated_body_size(const std::vector<ast::Node>& top_level) {
     return total;
 }
 
-void append_body(std::string& out, const ast::Document& document, const TemplateSet& templates,
-                 const RenderConfig& config, const std::filesystem::path& render_root) {
-    for (const ast::Node& child : document.children) append_node(out, child, templates, config, render_root);
+void append_body(std::string& out, const ast::Document& document, const RenderInputs& inputs) {
+    for (const ast::Node& child : document.children)
+        append_node(out, child, inputs.templates, inputs.config, inputs.images);
 }
 
 // Puts the layout around the body, in the body's own buffer.
@@ -95,8 +95,7 @@ void apply_layout(std::string& body, const ast::Document& document, const Templa
 
 }  // namespace
 
-std::string load_style(const std::filesystem::path& render_root, std::string_view path) {
-    const auto sheet = read_root_text(render_root, path);
+std::string style_element(const std::optional<std::string>& sheet) {
     if (!sheet) return {};
     return "<style>\n" + *sheet + "\n</style>";
 }
@@ -130,10 +129,9 @@ HeaderTexts choose_header_texts(const ast::Document& document, const HeaderSetti
     return texts;
 }
 
-std::string render_header(const HeaderTexts& texts, const TemplateSet& templates,
-                          const std::filesystem::path& render_root) {
+std::string render_header(const HeaderTexts& texts, const TemplateSet& templates, const ImageFiles& images) {
     if (texts.left.empty() && texts.center.empty() && texts.right.empty() && texts.logo.empty()) return {};
-    const std::string logo = escape_html(resolve_image_source(texts.logo, render_root));
+    const std::string logo = escape_html(resolve_image_source(texts.logo, images));
     const std::string left = escape_html(texts.left);
     const std::string center = escape_html(texts.center);
     const std::string right = escape_html(texts.right);
@@ -172,37 +170,31 @@ std::string render_doc_intro(const ast::Document& document) {
     return out;
 }
 
-std::string render_document(const ast::Document& document, const TemplateSet& templates,
-                            const RenderConfig& config, const std::filesystem::path& render_root) {
-    std::string page;
-    render_document(document, templates, config, render_root, page);
-    return page;
-}
-
-void render_document(const ast::Document& document, const TemplateSet& templates, const RenderConfig& config,
-                     const std::filesystem::path& render_root, std::string& page) {
+std::string render_document(const ast::Document& document, const RenderInputs& inputs) {
+    const RenderConfig& config = inputs.config;
+    const TemplateSet& templates = inputs.templates;
     const bool header_on = is_on(config.header.enabled) && component_enabled(config, "header");
     const bool outline_on = is_on(config.outline.enabled) && component_enabled(config, "outline");
     const bool intro_on = component_enabled(config, "document_intro") && is_on(config.cover.enabled);
 
     // The page is built in one text: the body first, then the layout and the
     // base template around it.
-    page.clear();
+    std::string page;
     page.reserve(64 * 1024 + estimated_body_size(document.children));
     if (intro_on) page += render_doc_intro(document);
-    append_body(page, document, templates, config, render_root);
+    append_body(page, document, inputs);
     if (outline_on) apply_layout(page, document, templates, config.outline);
 
     const std::string header =
-        header_on ? render_header(choose_header_texts(document, config.header), templates, render_root) : "";
+        header_on ? render_header(choose_header_texts(document, config.header), templates, inputs.images) : "";
 
     const std::string title = escape_html(document.title);
-    const std::string reset = load_style(render_root, config.css.reset);
-    const std::string variables = load_style(render_root, config.css.variables);
-    const std::string layout = load_style(render_root, config.css.layout);
-    const std::string blocks = load_style(render_root, config.css.blocks);
-    const std::string header_css = load_style(render_root, config.css.header);
-    const std::string cover_css = config.css.cover.empty() ? "" : load_style(render_root, config.css.cover);
+    const std::string reset = style_element(inputs.styles.reset);
+    const std::string variables = style_element(inputs.styles.variables);
+    const std::string layout = style_element(inputs.styles.layout);
+    const std::string blocks = style_element(inputs.styles.blocks);
+    const std::string header_css = style_element(inputs.styles.header);
+    const std::string cover_css = style_element(inputs.styles.cover);
 
     substitute_around(page, templates.base, {
                                           {"{TITLE}", title},
@@ -228,6 +220,7 @@ void render_document(const ast::Document& document, const TemplateSet& templates
                                           {"{TABLE_CSS}", ""},
                                           {"{SCRIPTS}", ""},
                                       });
+    return page;
 }
 
 }  // namespace vellumo::render

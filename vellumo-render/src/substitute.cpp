@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "page_size_limit.hpp"
+
 namespace vellumo::render {
 
 namespace {
@@ -132,7 +134,9 @@ bool points_into(std::string_view view, const std::string& text) {
 
 void append_substituted(std::string& out, std::string_view template_text, std::span<const Substitution> pairs) {
     const PieceText text = substituted(template_text, pairs);
-    out.reserve(out.size() + total_size(text.pieces()));
+    const std::size_t size = out.size() + total_size(text.pieces());
+    check_page_size(size);
+    out.reserve(size);
     for (const Piece& piece : text.pieces()) out += piece.text;
 }
 
@@ -149,6 +153,7 @@ std::string substitute(std::string_view template_text, std::initializer_list<Sub
 void substitute_around(std::string& text, std::string_view template_text, std::span<const Substitution> pairs) {
     const PieceText result = substituted(template_text, pairs);
     const std::vector<Piece>& pieces = result.pieces();
+    check_page_size(total_size(pieces));
 
     // The usual case: `text` stands whole in the result, once, and nothing else
     // is cut from it. Then the result is `text` with the pieces before it

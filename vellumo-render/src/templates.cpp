@@ -51,9 +51,6 @@ constexpr std::string_view builtin_admonition =
 constexpr std::string_view builtin_table =
     "<div class=\"vlm-table\">\n  {CAPTION}\n  <div class=\"vlm-table-scroll\">\n    {TABLE}\n  </div>\n</div>";
 
-// The code block's chain has a third file candidate with a hyphenated name.
-constexpr std::string_view hyphenated_code_block_path = "SIDECAR/templates/code-block.html";
-
 }  // namespace
 
 TemplateSet builtin_templates() {
@@ -73,47 +70,8 @@ TemplateSet builtin_templates() {
 
 std::filesystem::path resolve_below_root(const std::filesystem::path& render_root, std::string_view path) {
     // Settings and trees hold UTF-8, whatever the platform's narrow encoding is.
-    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    const std::filesystem::path file = file_io::path_from_utf8(path);
     return file.is_absolute() ? file : render_root / file;
-}
-
-std::optional<std::string> read_root_text(const std::filesystem::path& render_root, std::string_view path) {
-    if (path.empty()) return std::nullopt;
-    auto text = file_io::read_text(resolve_below_root(render_root, path));
-    if (!text) return std::nullopt;
-    return std::move(*text);
-}
-
-std::optional<std::string> read_first_text(const std::filesystem::path& render_root,
-                                           std::initializer_list<std::string_view> candidates) {
-    for (const std::string_view candidate : candidates) {
-        if (auto text = read_root_text(render_root, candidate)) return text;
-    }
-    return std::nullopt;
-}
-
-std::string load_template(const std::filesystem::path& render_root, std::string_view configured_path,
-                          std::string_view default_path, std::string_view builtin) {
-    return read_first_text(render_root, {configured_path, default_path}).value_or(std::string(builtin));
-}
-
-TemplateSet load_templates(const std::filesystem::path& render_root, const TemplatePaths& paths) {
-    const TemplatePaths defaults;
-    const TemplateSet builtin = builtin_templates();
-    TemplateSet set;
-    set.base = load_template(render_root, paths.base, defaults.base, builtin.base);
-    set.layout = load_template(render_root, paths.layout, defaults.layout, builtin.layout);
-    set.header = load_template(render_root, paths.header, defaults.header, builtin.header);
-    set.section = load_template(render_root, paths.section, defaults.section, builtin.section);
-    set.paragraph = load_template(render_root, paths.paragraph, defaults.paragraph, builtin.paragraph);
-    set.list = load_template(render_root, paths.list, defaults.list, builtin.list);
-    set.figure = load_template(render_root, paths.figure, defaults.figure, builtin.figure);
-    set.code_block =
-        read_first_text(render_root, {paths.code_block, defaults.code_block, hyphenated_code_block_path})
-            .value_or(builtin.code_block);
-    set.admonition = load_template(render_root, paths.admonition, defaults.admonition, builtin.admonition);
-    set.table = load_template(render_root, paths.table, defaults.table, builtin.table);
-    return set;
 }
 
 }  // namespace vellumo::render

@@ -14,7 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using vellumo::render::base64_encode;
 using vellumo::render::mime_type_for;
+using vellumo::render::load_render_inputs;
 using vellumo::render::resolve_image_source;
+namespace ast = vellumo::ast;
 
 TEST(Base64Encode, StandardAlphabetWithPadding) {
     struct Case {
@@ -71,37 +73,47 @@ protected:
         fs::create_directories((root_ / relative).parent_path());
         ASSERT_TRUE(vellumo::file_io::write_bytes(root_ / relative, bytes).has_value());
     }
+    // The src attribute text of a figure whose reference is `reference`, its
+    // image read from below `root` as a page build reads it.
+    static std::string resolve(std::string_view reference, const fs::path& root) {
+        ast::Document document;
+        document.children.push_back(
+            ast::FigureNode{std::string(reference), std::nullopt, std::nullopt, std::nullopt, std::nullopt, "f"});
+        const auto inputs = load_render_inputs(document, root);
+        EXPECT_TRUE(inputs.has_value());
+        return resolve_image_source(reference, inputs->images);
+    }
     fs::path root_;
 };
 
 TEST_F(ResolveImageSource, EmbedsARelativeFileFromTheRenderRoot) {
     const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
     write("SIDECAR/assets/imgs/header.svg", svg);
-    EXPECT_EQ(resolve_image_source("SIDECAR/assets/imgs/header.svg", root_),
+    EXPECT_EQ(resolve("SIDECAR/assets/imgs/header.svg", root_),
               "data:image/svg+xml;base64," + base64_encode(svg));
 }
 
 TEST_F(ResolveImageSource, EmbedsAnAbsolutePathUnchanged) {
     write("elsewhere/pic.PNG", "\x89PNG");
     const std::string absolute = (root_ / "elsewhere/pic.PNG").string();
-    EXPECT_EQ(resolve_image_source(absolute, root_ / "unrelated"), "data:image/png;base64,iVBORw==");
+    EXPECT_EQ(resolve(absolute, root_ / "unrelated"), "data:image/png;base64,iVBORw==");
 }
 
 TEST_F(ResolveImageSource, EmbedsEveryByteValueAsRead) {
     std::string bytes;
     for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
     write("all.bin", bytes);
-    EXPECT_EQ(resolve_image_source("all.bin", root_), "data:application/octet-stream;base64," + base64_encode(bytes));
+    EXPECT_EQ(resolve("all.bin", root_), "data:application/octet-stream;base64," + base64_encode(bytes));
 }
 
 TEST_F(ResolveImageSource, EmptyFileGivesNothingAfterTheComma) {
     write("empty.gif", "");
-    EXPECT_EQ(resolve_image_source("empty.gif", root_), "data:image/gif;base64,");
+    EXPECT_EQ(resolve("empty.gif", root_), "data:image/gif;base64,");
 }
 
 TEST_F(ResolveImageSource, NonAsciiFileNamesAreUtf8) {
     write(fs::path(u8"bild-ä.webp"), "x");
-    EXPECT_EQ(resolve_image_source("bild-ä.webp", root_), "data:image/webp;base64,eA==");
+    EXPECT_EQ(resolve("bild-ä.webp", root_), "data:image/webp;base64,eA==");
 }
 
 TEST_F(ResolveImageSource, KeepsReferencesThatCannotOrNeedNotBeRead) {
@@ -118,7 +130,7 @@ TEST_F(ResolveImageSource, KeepsReferencesThatCannotOrNeedNotBeRead) {
              "HTTP://example.com/a.png",
              std::string("imgs/dir/inner.png\0x", 20),
          })
-        EXPECT_EQ(resolve_image_source(reference, root_), reference) << reference;
+        EXPECT_EQ(resolve(reference, root_), reference) << reference;
 }
 
 }  // namespace

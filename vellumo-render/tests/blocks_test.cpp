@@ -11,15 +11,15 @@ namespace {
 
 using ast::Node;
 
-// No file lives here, so figure images keep their references.
-const std::filesystem::path missing_root = "/nonexistent/vellumo-render-root";
+// No image was read, so figure images keep their references.
+const ImageFiles no_images;
 
 std::string render(const Node& node, const RenderConfig& config = {}) {
-    return render_node(node, builtin_templates(), config, missing_root);
+    return render_node(node, builtin_templates(), config, no_images);
 }
 
 std::string render_with(const Node& node, const TemplateSet& templates) {
-    return render_node(node, templates, RenderConfig{}, missing_root);
+    return render_node(node, templates, RenderConfig{}, no_images);
 }
 
 RenderConfig with_component_off(const std::string& name) {

@@ -4,33 +4,15 @@
 
 #include <string>
 
-#include "fixtures/temp_root.hpp"
 
 namespace vellumo::render {
 namespace {
 
-using testing::TempRoot;
 
-const std::filesystem::path missing_root = "/nonexistent/vellumo-render-root";
-
-TEST(LoadStyle, WrapsReadableFilesAndDropsTheRest) {
-    const TempRoot root;
-    root.write("css/a.css", "p { color: red; }");
-    root.write("css/empty.css", "");
-    root.write("css/latin1.css", "p::after { content: \"\xe9\"; }");
-    const struct {
-        std::string path;
-        std::string expected;
-    } cases[] = {
-        {"css/a.css", "<style>\np { color: red; }\n</style>"},
-        {"css/empty.css", "<style>\n\n</style>"},
-        {(root.path() / "css/a.css").string(), "<style>\np { color: red; }\n</style>"},
-        {"css/missing.css", ""},
-        {"css/latin1.css", ""},
-        {"css", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(load_style(root.path(), c.path), c.expected) << c.path;
+TEST(StyleElement, WrapsASheetAndDropsAMissingOne) {
+    EXPECT_EQ(style_element("p { color: red; }"), "<style>\np { color: red; }\n</style>");
+    EXPECT_EQ(style_element(""), "<style>\n\n</style>");
+    EXPECT_EQ(style_element(std::nullopt), "");
 }
 
 ast::Document document_with_metadata() {
@@ -126,22 +108,21 @@ TEST(ChooseHeaderTexts, FirstNonEmptySource) {
 
 TEST(RenderHeader, FillsTheHeaderTemplate) {
     const TemplateSet templates = builtin_templates();
-    EXPECT_EQ(render_header({"", "A & B", "v1", ""}, templates, missing_root),
+    EXPECT_EQ(render_header({"", "A & B", "v1", ""}, templates, ImageFiles{}),
               "<header class=\"vlm-header\" id=\"header\">\n  <div class=\"vlm-header-inner\">\n"
               "    <img class=\"vlm-header-logo\" src=\"\" alt=\"\"/>\n    <div class=\"vlm-header-text\">\n"
               "      <div class=\"vlm-header-left\"></div>\n      <div class=\"vlm-header-center\">A &amp; B</div>\n"
               "      <div class=\"vlm-header-right\">v1</div>\n    </div>\n  </div>\n</header>");
-    EXPECT_EQ(render_header({"", "", "", ""}, templates, missing_root), "");
+    EXPECT_EQ(render_header({"", "", "", ""}, templates, ImageFiles{}), "");
 }
 
 TEST(RenderHeader, EmbedsTheLogoAndKeepsPairOrder) {
-    const TempRoot root;
-    root.write("img/logo.svg", "<svg/>");
+    const ImageFiles images{{"img/logo.svg", "<svg/>"}};
     TemplateSet templates = builtin_templates();
     templates.header = "{HEADER_SVG_SRC}|{HEADER_LEFT}|{HEADER_CENTER}|{HEADER_RIGHT}";
-    EXPECT_EQ(render_header({"<l>", "{HEADER_RIGHT}", "r", "img/logo.svg"}, templates, root.path()),
+    EXPECT_EQ(render_header({"<l>", "{HEADER_RIGHT}", "r", "img/logo.svg"}, templates, images),
               "data:image/svg+xml;base64,PHN2Zy8+|&lt;l&gt;|&#123;HEADER_RIGHT}|r");
-    EXPECT_EQ(render_header({"", "", "", "missing & gone.svg"}, templates, root.path()), "missing &amp; gone.svg|||");
+    EXPECT_EQ(render_header({"", "", "", "missing & gone.svg"}, templates, images), "missing &amp; gone.svg|||");
 }
 
 TEST(RenderDocIntro, AppendsThePresentParts) {
@@ -195,7 +176,16 @@ struct PageFixture {
     }();
     RenderConfig config;
 
-    std::string render() const { return render_document(document, templates, config, missing_root); }
+    StyleSheets styles;
+
+    RenderInputs inputs() const {
+        RenderInputs loaded;
+        loaded.config = config;
+        loaded.templates = templates;
+        loaded.styles = styles;
+        return loaded;
+    }
+    std::string render() const { return render_document(document, inputs()); }
 };
 
 constexpr const char* intro = "<section class=\"vlm-doc-intro\"><h1>T</h1></section>";
@@ -277,17 +267,15 @@ TEST(RenderDocument, DocumentTextKeepsPlaceholderWords) {
 }
 
 TEST(RenderDocument, TemplatePlaceholdersInTheBodyAreFilledByLaterPairs) {
-    const TempRoot root;
-    root.write("SIDECAR/css/reset.css", "*{}");
     PageFixture page;
+    page.styles.reset = "*{}";
     page.config.outline.enabled = Flag::no;
     page.config.cover.enabled = Flag::no;
     page.config.header.enabled = Flag::no;
     page.templates.base = "{BODY}";
     page.templates.paragraph = "{COVER}{CSS_RESET}{SCRIPTS}{CSS}{TABLE_CSS}{TITLE}{HEADER}";
     // {TITLE} and {HEADER} come before {BODY}, so they stay.
-    EXPECT_EQ(render_document(page.document, page.templates, page.config, root.path()),
-              "<style>\n*{}\n</style>{TITLE}{HEADER}");
+    EXPECT_EQ(page.render(), "<style>\n*{}\n</style>{TITLE}{HEADER}");
 }
 
 TEST(RenderDocument, HeaderTemplateSeesTheBodyPair) {
@@ -299,14 +287,8 @@ TEST(RenderDocument, HeaderTemplateSeesTheBodyPair) {
 }
 
 TEST(RenderDocument, BasePlaceholdersOfTemplateFilesAreFilled) {
-    const TempRoot root;
-    root.write("SIDECAR/css/reset.css", "r");
-    root.write("SIDECAR/css/variables.css", "v");
-    root.write("SIDECAR/css/layout.css", "l");
-    root.write("SIDECAR/css/blocks.css", "b");
-    root.write("SIDECAR/css/header.css", "h");
-    root.write("custom/cover.css", "c");
     PageFixture page;
+    page.styles = {.reset = "r", .variables = "v", .layout = "l", .blocks = "b", .header = "h", .cover = {}};
     page.config.outline.enabled = Flag::no;
     page.config.cover.enabled = Flag::no;
     page.config.header.enabled = Flag::no;
@@ -317,12 +299,9 @@ TEST(RenderDocument, BasePlaceholdersOfTemplateFilesAreFilled) {
     const auto style = [](const char* text) { return std::string("<style>\n") + text + "\n</style>"; };
     const std::string sheets = style("r") + style("v") + style("l") + style("b") + style("h");
 
-    EXPECT_EQ(render_document(page.document, page.templates, page.config, root.path()), "(" + sheets + "){OTHER}");
-    page.config.css.cover = "custom/cover.css";
-    EXPECT_EQ(render_document(page.document, page.templates, page.config, root.path()),
-              "(" + sheets + style("c") + "){OTHER}");
-    page.config.css.cover = "custom/missing.css";
-    EXPECT_EQ(render_document(page.document, page.templates, page.config, root.path()), "(" + sheets + "){OTHER}");
+    EXPECT_EQ(page.render(), "(" + sheets + "){OTHER}");
+    page.styles.cover = "c";
+    EXPECT_EQ(page.render(), "(" + sheets + style("c") + "){OTHER}");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "fixtures/temp_root.hpp"
 #include "vellumo/file_io.hpp"
+#include "vellumo/render/render_inputs.hpp"
 #include "vellumo/render/templates.hpp"
 
 namespace vellumo::render {
@@ -53,42 +54,53 @@ TEST(BuiltinTemplates, AreExact) {
               "</div>\n</div>");
 }
 
-TEST(LoadTemplate, FirstReadableCandidateWins) {
+// The templates that load_render_inputs reads from below `root` when the
+// settings file holds these lines under "render:" / "templates:".
+TemplateSet templates_with(const TempRoot& root, const std::string& template_settings) {
+    root.write("SIDECAR/sidecar.yaml", "render:\n  templates:\n" + template_settings);
+    return load_render_inputs(ast::Document{}, root.path()).value().templates;
+}
+
+TEST(LoadTemplates, FirstReadableCandidateWins) {
     const TempRoot root;
     root.write("custom/t.html", "configured");
-    root.write("default/t.html", "default");
     root.write("bad/t.html", "\xff\xfe");
     root.write("elsewhere/abs.html", "absolute");
     const std::string absolute = (root.path() / "elsewhere/abs.html").string();
+    const std::string default_path = "SIDECAR/templates/base.html";
     const struct {
         const char* name;
         std::string configured;
-        std::string default_path;
+        bool default_file;
         std::string expected;
     } cases[] = {
-        {"configured file", "custom/t.html", "default/t.html", "configured"},
-        {"missing configured file", "custom/none.html", "default/t.html", "default"},
-        {"empty configured path", "", "default/t.html", "default"},
-        {"configured file not UTF-8", "bad/t.html", "default/t.html", "default"},
-        {"configured path names a directory", "custom", "default/t.html", "default"},
-        {"absolute configured path", absolute, "default/none.html", "absolute"},
-        {"nothing readable", "custom/none.html", "default/none.html", "built-in"},
+        {"configured file", "custom/t.html", true, "configured"},
+        {"missing configured file", "custom/none.html", true, "default"},
+        {"empty configured path", "\"\"", true, "default"},
+        {"configured file not UTF-8", "bad/t.html", true, "default"},
+        {"configured path names a directory", "custom", true, "default"},
+        {"absolute configured path", absolute, false, "absolute"},
+        {"nothing readable", "custom/none.html", false, builtin_templates().base},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(load_template(root.path(), c.configured, c.default_path, "built-in"), c.expected) << c.name;
+    for (const auto& c : cases) {
+        std::filesystem::remove(root.path() / default_path);
+        if (c.default_file) root.write(default_path, "default");
+        EXPECT_EQ(templates_with(root, "    base: " + c.configured + "\n").base, c.expected) << c.name;
+    }
 }
 
 TEST(LoadTemplates, EachMemberFromItsOwnPath) {
     const TempRoot root;
-    const TemplatePaths paths{"t/base", "t/layout", "t/header", "t/section", "t/paragraph",
-                              "t/list", "t/figure", "t/code_block", "t/admonition", "t/table"};
+    std::string settings;
     for (const char* name : {"base", "layout", "header", "section", "paragraph", "list", "figure", "code_block",
-                             "admonition", "table"})
+                             "admonition", "table"}) {
         root.write(std::string("t/") + name, std::string("file ") + name);
-    EXPECT_EQ(load_templates(root.path(), paths),
+        settings += std::string("    ") + name + ": t/" + name + "\n";
+    }
+    EXPECT_EQ(templates_with(root, settings),
               (TemplateSet{"file base", "file layout", "file header", "file section", "file paragraph", "file list",
                            "file figure", "file code_block", "file admonition", "file table"}));
-    EXPECT_EQ(load_templates(root.path(), TemplatePaths{}), builtin_templates());
+    EXPECT_EQ(templates_with(root, ""), builtin_templates());
 }
 
 TEST(LoadTemplates, CodeBlockChainOfFour) {
@@ -113,9 +125,7 @@ TEST(LoadTemplates, CodeBlockChainOfFour) {
     for (const auto& c : cases) {
         const TempRoot root;
         for (const std::string& file : c.files) root.write(file, file);
-        TemplatePaths paths;
-        paths.code_block = c.configured;
-        EXPECT_EQ(load_templates(root.path(), paths).code_block, c.expected) << c.name;
+        EXPECT_EQ(templates_with(root, "    code_block: " + c.configured + "\n").code_block, c.expected) << c.name;
     }
 }
 
@@ -185,7 +195,7 @@ TEST(RenderHtml, OtherSidecarFilesAreNotRead) {
     root.write("sidecar.yaml", minimal_sidecar);
     root.write("SIDECAR/other.yaml", minimal_sidecar);
     root.write("mine/base.html", "<{BODY}>");
-    const std::string html = render_html(one_paragraph("x"), root.path());
+    const std::string html = render_html(one_paragraph("x"), root.path()).value();
     EXPECT_TRUE(contains(html, "<!doctype html>"));
     EXPECT_TRUE(contains(html, "vlm-outline"));
 }
@@ -194,7 +204,7 @@ TEST(RenderHtml, UnreadableSidecarGivesDefaults) {
     const TempRoot root;
     root.write("SIDECAR/sidecar.yaml", std::string(minimal_sidecar) + "# \xff\n");
     root.write("mine/base.html", "<{BODY}>");
-    EXPECT_TRUE(contains(render_html(one_paragraph("x"), root.path()), "<!doctype html>"));
+    EXPECT_TRUE(contains(render_html(one_paragraph("x"), root.path()).value(), "<!doctype html>"));
 }
 
 TEST(RenderHtml, TemplateFilesAtDefaultPathsAreUsed) {
@@ -219,7 +229,7 @@ TEST(RenderHtml, EmptyConfiguredBaseFallsBackToTheDefaultPath) {
 TEST(RenderHtml, PlaceholderWordsSurviveInTextButNotInTemplateFiles) {
     const TempRoot root;
     root.write("SIDECAR/templates/layout.html", "{CONTENT}|{SCRIPTS}|{COVER}|{CSS}");
-    const std::string html = render_html(one_paragraph("Use {SCRIPTS} and {CSS_RESET} here."), root.path());
+    const std::string html = render_html(one_paragraph("Use {SCRIPTS} and {CSS_RESET} here."), root.path()).value();
     EXPECT_TRUE(contains(html, "<p class=\"vlm-paragraph\">Use &#123;SCRIPTS} and &#123;CSS_RESET} here.</p>|||"))
         << html;
     EXPECT_FALSE(contains(html, "{SCRIPTS}"));
@@ -241,7 +251,7 @@ TEST(RenderHtml, StyleSheetsAndImagesResolveAgainstTheRoot) {
     document.children.push_back(ast::FigureNode{(elsewhere.path() / "far.gif").string(), {}, {}, {}, {}, "f2"});
     document.children.push_back(ast::FigureNode{"img/missing.png", {}, {}, {}, {}, "f3"});
 
-    const std::string html = render_html(document, root.path());
+    const std::string html = render_html(document, root.path()).value();
     EXPECT_TRUE(contains(html, "  <style>\nreset\n</style>\n  \n  \n  \n  <style>\nheader\n</style>\n"
                                "  <style>\ncover\n</style>\n</head>"))
         << html;

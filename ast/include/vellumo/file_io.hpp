@@ -3,9 +3,18 @@
 // Whole-file reads and writes, byte for byte (no text-mode translation).
 // Failures carry the operating system's reason as the message; callers wrap it
 // with their own context ("failed to read input file: ...").
+//
+// Reads accept regular files only: a named pipe, a device or a directory is
+// refused before a byte is read, so that no read blocks or runs without end.
+// Writes never change a file in place: the bytes go to a new file beside the
+// target, which then replaces the target in one step, so that a reader, a
+// concurrent writer, a killed process or a full disk sees the old file or the
+// new one, never a mix.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,25 +23,48 @@
 
 namespace vellumo::file_io {
 
-// The file's bytes. The text is given `room` bytes of capacity per byte of the
-// file, so that a caller can later fill it with larger outputs in the memory
-// the file's bytes already occupy.
-Result<std::string> read_bytes(const std::filesystem::path& path, std::size_t room = 1);
+// The bytes of a regular file.
+[[nodiscard]] Result<std::string> read_bytes(const std::filesystem::path& path);
 
-// The file's bytes, which must be valid UTF-8.
-Result<std::string> read_text(const std::filesystem::path& path, std::size_t room = 1);
+// The bytes of a regular file, which must be valid UTF-8.
+[[nodiscard]] Result<std::string> read_text(const std::filesystem::path& path);
 
-// Creates or truncates the file and writes `bytes` to it.
-Result<void> write_bytes(const std::filesystem::path& path, std::string_view bytes);
+// Replaces the file at `path` with `bytes` (see write_pieces).
+[[nodiscard]] Result<void> write_bytes(const std::filesystem::path& path, std::string_view bytes);
 
 // Receives the pieces of a file written in pieces, in order.
 using PieceSink = std::function<void(std::string_view)>;
 
-// Creates or truncates the file and writes to it, in order, the pieces that
-// `produce` hands to the sink it is given, so that a large output need not be
-// held whole. Fails as write_bytes does; after a failed write the remaining
-// pieces are dropped.
-Result<void> write_pieces(const std::filesystem::path& path, const std::function<void(const PieceSink&)>& produce);
+// Writes, in order, the pieces that `produce` hands to the sink it is given
+// into a new file in the target's directory, then renames that file over the
+// target, so that a large output need not be held whole and the target is
+// replaced in one step. A symbolic link at the target is replaced, never
+// written through; a replaced file's permission bits are kept. On failure the
+// new file is removed and the target is left as it was; after a failed write
+// the remaining pieces are dropped.
+[[nodiscard]] Result<void> write_pieces(const std::filesystem::path& path,
+                                        const std::function<void(const PieceSink&)>& produce);
+
+// Whether `path` may be replaced by write_pieces: it is absent, a symbolic
+// link, or a regular file that this process may write. A directory, a named
+// pipe or a device fails with the reason.
+[[nodiscard]] Result<void> check_replaceable(const std::filesystem::path& path);
+
+// Removes the new files of unfinished writes when the process is interrupted
+// (SIGINT, SIGTERM, SIGHUP; Ctrl-C or Ctrl-Break on Windows) and then lets the
+// signal end it as usual. Called once by the program at start.
+void remove_unfinished_writes_on_interrupt();
+
+// The identity of the file that `path` leads to after symbolic links: two
+// paths with equal identities name the same file, hard links included.
+struct FileIdentity {
+    std::uint64_t device = 0;  // volume serial number on Windows
+    std::uint64_t file = 0;    // inode, or file index on Windows
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the existing file, or nothing when the path leads nowhere.
+[[nodiscard]] std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
 
 // The operating system's description of an error number, e.g.
 // "No such file or directory (os error 2)".

@@ -2,16 +2,17 @@
 
 // Image embedding: references become data: URIs holding the file's bytes.
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "vellumo/render/render_inputs.hpp"
+
 namespace vellumo::render {
 
-// The text for an src attribute (not yet escaped). Relative paths resolve
-// against `render_root`; unreadable files and http(s)/data references are
-// returned unchanged.
-std::string resolve_image_source(std::string_view reference, const std::filesystem::path& render_root);
+// The text for an src attribute (not yet escaped): a data: URI of the image
+// file's bytes when `images` holds them (load_render_inputs reads the files;
+// http(s) and data: references are never read), else the reference unchanged.
+std::string resolve_image_source(std::string_view reference, const ImageFiles& images);
 
 // MIME type by suffix of the ASCII-lowercased reference.
 std::string_view mime_type_for(std::string_view reference);

@@ -2,24 +2,24 @@
 
 // Block renderers: one node of the tree to HTML through its template.
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "vellumo/ast/document.hpp"
 #include "vellumo/render/config.hpp"
+#include "vellumo/render/render_inputs.hpp"
 #include "vellumo/render/templates.hpp"
 
 namespace vellumo::render {
 
-// The HTML of one node and everything inside it. Figures' images resolve
-// against `render_root`. Never fails; a switched-off component gives empty text
-// (a switched-off section still shows its children, unwrapped).
+// The HTML of one node and everything inside it. Figures' images are taken
+// from `images`. A switched-off component gives empty text (a switched-off
+// section still shows its children, unwrapped).
 std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                        const std::filesystem::path& render_root);
+                        const ImageFiles& images);
 // Appends the same text to `out`.
 void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                 const std::filesystem::path& render_root);
+                 const ImageFiles& images);
 
 // "<li>", the item's text (bold when `strong`), its nested items as a bullet
 // list, "</li>\n".

@@ -3,12 +3,13 @@
 // Page assembly: body, document intro, outline layout, header and inlined
 // style sheets, put into the base template.
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "vellumo/ast/document.hpp"
 #include "vellumo/render/config.hpp"
+#include "vellumo/render/render_inputs.hpp"
 #include "vellumo/render/templates.hpp"
 
 namespace vellumo::render {
@@ -22,9 +23,8 @@ struct HeaderTexts {
     friend bool operator==(const HeaderTexts&, const HeaderTexts&) = default;
 };
 
-// "<style>\n", the file's text, "\n</style>"; empty text when the path is empty
-// or the file cannot be read as UTF-8.
-std::string load_style(const std::filesystem::path& render_root, std::string_view path);
+// "<style>\n", the sheet's text, "\n</style>"; empty text when there is no sheet.
+std::string style_element(const std::optional<std::string>& sheet);
 
 // The metadata shown by the page: the cover's when it has any, else the document's.
 const ast::TextMap& page_metadata(const ast::Document& document);
@@ -38,18 +38,14 @@ std::string expand_header_text(std::string_view configured, const ast::Document&
 HeaderTexts choose_header_texts(const ast::Document& document, const HeaderSettings& settings);
 
 // The header template filled with the chosen texts, or empty text when all four
-// are empty. The logo resolves against `render_root`.
-std::string render_header(const HeaderTexts& texts, const TemplateSet& templates,
-                          const std::filesystem::path& render_root);
+// are empty. The logo is taken from `images`.
+std::string render_header(const HeaderTexts& texts, const TemplateSet& templates, const ImageFiles& images);
 
 // The title, subtitle, description and metadata list at the top of the body.
 std::string render_doc_intro(const ast::Document& document);
 
-// The complete page. Never fails.
-std::string render_document(const ast::Document& document, const TemplateSet& templates,
-                            const RenderConfig& config, const std::filesystem::path& render_root);
-// The same page, written into `page` in place of its content, reusing its memory.
-void render_document(const ast::Document& document, const TemplateSet& templates, const RenderConfig& config,
-                     const std::filesystem::path& render_root, std::string& page);
+// The complete page. Throws PageTooLarge (caught by render_html) when it
+// would exceed the page size limit.
+std::string render_document(const ast::Document& document, const RenderInputs& inputs);
 
 }  // namespace vellumo::render

@@ -2,19 +2,25 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "vellumo/ast/document.hpp"
+#include "vellumo/error.hpp"
+#include "vellumo/render/render_inputs.hpp"
 
 namespace vellumo::render {
 
-// Renders the whole self-contained HTML page. Every relative path (the
-// settings in SIDECAR/sidecar.yaml, templates, style sheets, images) resolves
-// against `render_root`. Never fails and prints nothing: unreadable files fall
-// back to defaults.
-std::string render_html(const ast::Document& document, const std::filesystem::path& render_root);
+// The error of a page over the size limit.
+inline constexpr std::string_view page_too_large_message = "the HTML page would exceed 2 GiB";
 
-// The same page, written into `out` in place of its content, so that a caller
-// that has written other outputs before reuses one text's memory.
-void render_html(const ast::Document& document, const std::filesystem::path& render_root, std::string& out);
+// Renders the whole self-contained HTML page from the tree and the files that
+// load_render_inputs read for it; reads no file and prints nothing. Fails only
+// when the page would exceed 2 GiB (templates that repeat a placeholder
+// multiply the size of what they wrap at every level of nesting).
+[[nodiscard]] Result<std::string> render_html(const ast::Document& document, const RenderInputs& inputs);
+
+// Loads what the page needs from below `render_root` (load_render_inputs,
+// without the sandbox), then renders it as above.
+[[nodiscard]] Result<std::string> render_html(const ast::Document& document, const std::filesystem::path& render_root);
 
 }  // namespace vellumo::render

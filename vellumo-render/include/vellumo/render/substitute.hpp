@@ -19,7 +19,8 @@ struct Substitution {
 // Starting from the template, each pair in order replaces every occurrence of
 // its placeholder in the current text (non-overlapping, left to right). A value
 // is not searched for its own placeholder, but later pairs do see it. An empty
-// placeholder replaces nothing.
+// placeholder replaces nothing. A result larger than the page size limit (2 GiB)
+// throws PageTooLarge, which render_html turns into an error.
 std::string substitute(std::string_view template_text, std::span<const Substitution> pairs);
 std::string substitute(std::string_view template_text, std::initializer_list<Substitution> pairs);
 

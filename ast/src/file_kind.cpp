@@ -1,0 +1,34 @@
+#include "file_kind.hpp"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace vellumo::file_io {
+
+#ifndef _WIN32
+FileKind kind_of_mode(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::directory;
+    if (S_ISFIFO(mode)) return FileKind::fifo;
+    if (S_ISCHR(mode)) return FileKind::character_device;
+    if (S_ISBLK(mode)) return FileKind::block_device;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    return FileKind::other;
+}
+#endif
+
+std::string_view not_regular_file_text(FileKind kind) {
+    switch (kind) {
+        case FileKind::directory: return "not a regular file (directory)";
+        case FileKind::fifo: return "not a regular file (FIFO)";
+        case FileKind::character_device: return "not a regular file (character device)";
+        case FileKind::block_device: return "not a regular file (block device)";
+        case FileKind::socket: return "not a regular file (socket)";
+        case FileKind::regular:
+        case FileKind::other: break;
+    }
+    return "not a regular file";
+}
+
+}  // namespace vellumo::file_io

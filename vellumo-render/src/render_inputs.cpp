@@ -1,0 +1,237 @@
+#include "vellumo/render/render_inputs.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "vellumo/file_io.hpp"
+#include "vellumo/render/page.hpp"
+
+namespace vellumo::render {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The settings always come from this file below the render root, whichever
+// sidecar file the command line was given.
+constexpr std::string_view settings_path = "SIDECAR/sidecar.yaml";
+
+// The code block's chain has a third file candidate with a hyphenated name.
+constexpr std::string_view hyphenated_code_block_path = "SIDECAR/templates/code-block.html";
+
+bool is_left_as_written(std::string_view image_reference) {
+    return image_reference.starts_with("data:") || image_reference.starts_with("http://") ||
+           image_reference.starts_with("https://");
+}
+
+// True when `path` is `root` or lies below it; both canonical.
+bool is_within(const fs::path& path, const fs::path& root) {
+    auto [root_end, path_at] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    if (root_end == root.end()) return true;
+    // A root that ends with a separator has an empty last component.
+    return std::next(root_end) == root.end() && root_end->empty();
+}
+
+// Reads the files below one render root and keeps the list of what it looked for.
+class InputReader {
+public:
+    InputReader(const fs::path& render_root, const LoadOptions& options, std::vector<InputFile>& files)
+        : root_(render_root), options_(options), files_(files) {
+        if (options_.sandbox) {
+            std::error_code error;
+            canonical_root_ = fs::canonical(render_root, error);
+            if (error) canonical_root_.clear();  // then nothing is inside
+        }
+    }
+
+    // The UTF-8 text of the file that `reference` names, or nothing.
+    Result<std::optional<std::string>> text(InputRole role, std::string_view reference) {
+        return read(role, reference, [](const fs::path& path) { return file_io::read_text(path); });
+    }
+
+    // The bytes of the file that `reference` names, or nothing.
+    Result<std::optional<std::string>> bytes(InputRole role, std::string_view reference) {
+        return read(role, reference, [](const fs::path& path) { return file_io::read_bytes(path); });
+    }
+
+    // The text of the first candidate that can be read, or nothing. A candidate
+    // equal to the one before it is the same file and is not read again.
+    Result<std::optional<std::string>> first_text(InputRole role, std::initializer_list<std::string_view> candidates) {
+        std::optional<std::string_view> previous;
+        for (const std::string_view candidate : candidates) {
+            if (previous == candidate) continue;
+            previous = candidate;
+            auto text = this->text(role, candidate);
+            if (!text || *text) return text;
+        }
+        return std::nullopt;
+    }
+
+private:
+    template <typename Reader>
+    Result<std::optional<std::string>> read(InputRole role, std::string_view reference, const Reader& reader) {
+        // An empty path names no file; a NUL byte would cut the path short and
+        // open some other file.
+        if (reference.empty() || reference.find('\0') != std::string_view::npos) return std::nullopt;
+        const fs::path path = resolve_below_root(root_, reference);
+        if (options_.sandbox) {
+            if (auto inside = check_inside_root(role, reference, path); !inside) return fail(std::move(inside.error()));
+        }
+        auto contents = reader(path);
+        files_.push_back({role, std::string(reference), path, contents.has_value()});
+        if (!contents) return std::nullopt;
+        return std::optional<std::string>(std::move(*contents));
+    }
+
+    Result<void> check_inside_root(InputRole role, std::string_view reference, const fs::path& path) const {
+        const fs::path written = file_io::path_from_utf8(reference);
+        bool inside = !written.has_root_path() && !canonical_root_.empty();
+        if (inside) {
+            const fs::path normal = written.lexically_normal();
+            inside = normal.empty() || *normal.begin() != "..";
+        }
+        if (inside) {
+            // Symbolic links anywhere along the path are followed.
+            std::error_code error;
+            const fs::path resolved = fs::weakly_canonical(path, error);
+            inside = !error && is_within(resolved, canonical_root_);
+        }
+        if (inside) return {};
+        return fail("--sandbox: " + std::string(input_role_name(role)) + " outside the render root: " +
+                    std::string(reference));
+    }
+
+    const fs::path& root_;
+    const LoadOptions& options_;
+    std::vector<InputFile>& files_;
+    fs::path canonical_root_;
+};
+
+Result<std::string> load_template(InputReader& reader, std::initializer_list<std::string_view> candidates,
+                                  std::string builtin) {
+    auto text = reader.first_text(InputRole::template_file, candidates);
+    if (!text) return fail(std::move(text.error()));
+    return text->value_or(std::move(builtin));
+}
+
+// The ten templates, in the load order: base, layout, header, section,
+// paragraph, list, figure, code block (with its extra hyphenated candidate),
+// admonition, table. Each tries its configured path, then its default path,
+// then falls back to its built-in text.
+Result<TemplateSet> load_templates(InputReader& reader, const TemplatePaths& paths) {
+    const TemplatePaths defaults;
+    TemplateSet builtin = builtin_templates();
+    TemplateSet set;
+    const std::initializer_list<std::pair<std::string TemplateSet::*, std::string TemplatePaths::*>> members = {
+        {&TemplateSet::base, &TemplatePaths::base},         {&TemplateSet::layout, &TemplatePaths::layout},
+        {&TemplateSet::header, &TemplatePaths::header},     {&TemplateSet::section, &TemplatePaths::section},
+        {&TemplateSet::paragraph, &TemplatePaths::paragraph}, {&TemplateSet::list, &TemplatePaths::list},
+        {&TemplateSet::figure, &TemplatePaths::figure},     {&TemplateSet::code_block, &TemplatePaths::code_block},
+        {&TemplateSet::admonition, &TemplatePaths::admonition}, {&TemplateSet::table, &TemplatePaths::table},
+    };
+    for (const auto& [text, path] : members) {
+        auto loaded = text == &TemplateSet::code_block
+                          ? load_template(reader, {paths.*path, defaults.*path, hyphenated_code_block_path},
+                                          std::move(builtin.*text))
+                          : load_template(reader, {paths.*path, defaults.*path}, std::move(builtin.*text));
+        if (!loaded) return fail(std::move(loaded.error()));
+        set.*text = std::move(*loaded);
+    }
+    return set;
+}
+
+Result<StyleSheets> load_styles(InputReader& reader, const StylePaths& paths) {
+    StyleSheets styles;
+    const std::initializer_list<std::pair<std::optional<std::string> StyleSheets::*, std::string StylePaths::*>>
+        members = {
+            {&StyleSheets::reset, &StylePaths::reset},   {&StyleSheets::variables, &StylePaths::variables},
+            {&StyleSheets::layout, &StylePaths::layout}, {&StyleSheets::blocks, &StylePaths::blocks},
+            {&StyleSheets::header, &StylePaths::header}, {&StyleSheets::cover, &StylePaths::cover},
+        };
+    for (const auto& [sheet, path] : members) {
+        auto text = reader.text(InputRole::style_sheet, paths.*path);
+        if (!text) return fail(std::move(text.error()));
+        styles.*sheet = std::move(*text);
+    }
+    return styles;
+}
+
+// The image references that rendering resolves, following what is shown: a
+// switched-off section still shows its children, a switched-off admonition or
+// figure shows nothing. Walks with a list of pending levels, so deep trees
+// cost no stack.
+std::vector<std::string_view> shown_figure_images(const ast::Document& document, const RenderConfig& config) {
+    std::vector<std::string_view> references;
+    if (!component_enabled(config, "figure")) return references;
+    const bool admonitions_shown = component_enabled(config, "admonition");
+    std::vector<const std::vector<ast::Node>*> pending{&document.children};
+    while (!pending.empty()) {
+        const std::vector<ast::Node>& nodes = *pending.back();
+        pending.pop_back();
+        for (const ast::Node& node : nodes) {
+            if (const auto* figure = node.get_if<ast::FigureNode>()) references.push_back(figure->src);
+            else if (const auto* section = node.get_if<ast::SectionNode>()) pending.push_back(&section->children);
+            else if (const auto* admonition = node.get_if<ast::AdmonitionNode>(); admonition && admonitions_shown)
+                pending.push_back(&admonition->children);
+        }
+    }
+    return references;
+}
+
+Result<void> load_image(InputReader& reader, std::string_view reference, ImageFiles& images) {
+    if (is_left_as_written(reference) || images.contains(reference)) return {};
+    auto bytes = reader.bytes(InputRole::image, reference);
+    if (!bytes) return fail(std::move(bytes.error()));
+    if (*bytes) images.emplace(std::string(reference), std::move(**bytes));
+    return {};
+}
+
+Result<ImageFiles> load_images(InputReader& reader, const ast::Document& document, const RenderConfig& config) {
+    ImageFiles images;
+    const bool header_shown = is_on(config.header.enabled) && component_enabled(config, "header");
+    if (header_shown) {
+        if (auto loaded = load_image(reader, choose_header_texts(document, config.header).logo, images); !loaded)
+            return fail(std::move(loaded.error()));
+    }
+    for (const std::string_view reference : shown_figure_images(document, config)) {
+        if (auto loaded = load_image(reader, reference, images); !loaded) return fail(std::move(loaded.error()));
+    }
+    return images;
+}
+
+}  // namespace
+
+std::string_view input_role_name(InputRole role) {
+    switch (role) {
+        case InputRole::settings: return "render settings";
+        case InputRole::template_file: return "template";
+        case InputRole::style_sheet: return "style sheet";
+        case InputRole::image: return "image";
+    }
+    return "file";
+}
+
+Result<RenderInputs> load_render_inputs(const ast::Document& document, const fs::path& render_root,
+                                        const LoadOptions& options) {
+    RenderInputs inputs;
+    InputReader reader(render_root, options, inputs.files);
+
+    auto settings = reader.text(InputRole::settings, settings_path);
+    if (!settings) return fail(std::move(settings.error()));
+    if (*settings) inputs.config = parse_render_config(**settings);
+
+    auto templates = load_templates(reader, inputs.config.templates);
+    if (!templates) return fail(std::move(templates.error()));
+    inputs.templates = std::move(*templates);
+
+    auto styles = load_styles(reader, inputs.config.css);
+    if (!styles) return fail(std::move(styles.error()));
+    inputs.styles = std::move(*styles);
+
+    auto images = load_images(reader, document, inputs.config);
+    if (!images) return fail(std::move(images.error()));
+    inputs.images = std::move(*images);
+    return inputs;
+}
+
+}  // namespace vellumo::render
