@@ -1,5 +1,8 @@
 #include "pattern.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -36,7 +39,187 @@ struct JitStackDeleter {
     void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
 };
 
+// The engine's white-space classes ("\s" and "\h", and the POSIX classes
+// [:space:] and [:blank:], with Unicode classes on) also accept U+180E
+// MONGOLIAN VOWEL SEPARATOR, which has not been white space since Unicode 6.3.
+// White space is exactly the Unicode White_Space property, the set that
+// trimming and the blank-line test use, so the engine gets those classes
+// spelled out as explicit characters.
+struct CodePointRange {
+    char32_t first;
+    char32_t last;
+};
+
+constexpr std::array<CodePointRange, 10> white_space_ranges{{
+    {0x09, 0x0D}, {0x20, 0x20}, {0x85, 0x85}, {0xA0, 0xA0}, {0x1680, 0x1680},
+    {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
+}};
+
+// White space without the vertical characters (line feed, vertical tab, form
+// feed, carriage return, U+0085, U+2028, U+2029).
+constexpr std::array<CodePointRange, 8> horizontal_white_space_ranges{{
+    {0x09, 0x09}, {0x20, 0x20}, {0xA0, 0xA0}, {0x1680, 0x1680},
+    {0x2000, 0x200A}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
+}};
+
+constexpr char32_t last_code_point = 0x10FFFF;
+
+// "\x{...}" in lowercase hexadecimal: the same character in every option
+// setting, extended mode included, and inside a negated class.
+void append_code_point(std::string& out, char32_t cp) {
+    constexpr std::string_view hex_digits = "0123456789abcdef";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), hex_digits[cp % 16]);
+        cp /= 16;
+    } while (cp != 0);
+    out += "\\x{" + digits + "}";
+}
+
+// Class items (the text between "[" and "]") holding the sorted ranges, or,
+// when `complement` is set, every other code point.
+template <std::size_t N>
+std::string class_items(const std::array<CodePointRange, N>& ranges, bool complement) {
+    std::string items;
+    const auto append_range = [&items](char32_t first, char32_t last) {
+        append_code_point(items, first);
+        if (last == first) return;
+        items += '-';
+        append_code_point(items, last);
+    };
+    if (!complement) {
+        for (const auto& range : ranges) append_range(range.first, range.last);
+        return items;
+    }
+    char32_t next = 0;
+    for (const auto& range : ranges) {
+        if (range.first > next) append_range(next, range.first - 1);
+        next = range.last + 1;
+    }
+    if (next <= last_code_point) append_range(next, last_code_point);
+    return items;
+}
+
+// The class items that replace each white-space class.
+class WhiteSpaceItems {
+public:
+    // For the escape letter after a backslash ("s", "S", "h", "H"); nullptr
+    // for every other escape.
+    const std::string* for_escape(char letter) const {
+        switch (letter) {
+            case 's': return &space_;
+            case 'S': return &not_space_;
+            case 'h': return &blank_;
+            case 'H': return &not_blank_;
+            default: return nullptr;
+        }
+    }
+
+    // For a POSIX class at the start of `rest`, setting `length` to its length
+    // in bytes; nullptr when `rest` does not start with one of the four.
+    const std::string* for_posix_class(std::string_view rest, std::size_t& length) const {
+        const std::array<std::pair<std::string_view, const std::string*>, 4> names{{
+            {"[:space:]", &space_},
+            {"[:^space:]", &not_space_},
+            {"[:blank:]", &blank_},
+            {"[:^blank:]", &not_blank_},
+        }};
+        for (const auto& [name, items] : names) {
+            if (rest.starts_with(name)) {
+                length = name.size();
+                return items;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::string space_ = class_items(white_space_ranges, false);
+    std::string not_space_ = class_items(white_space_ranges, true);
+    std::string blank_ = class_items(horizontal_white_space_ranges, false);
+    std::string not_blank_ = class_items(horizontal_white_space_ranges, true);
+};
+
+// Copies the escape sequence whose backslash is at `pos` and moves `pos` past
+// it. "\Q" quotes everything up to "\E" (or the end), and "\c" takes the next
+// character whatever it is (so "\c[" opens no class). Every other escape is
+// the backslash and one byte: the braces of "\x{...}", "\p{...}" and the like
+// hold no backslash and no bracket, so they are copied as ordinary text.
+void copy_escape(std::string_view text, std::size_t& pos, std::string& out) {
+    const std::size_t start = pos;
+    pos = std::min(pos + 2, text.size());
+    const char letter = pos - start == 2 ? text[start + 1] : '\0';
+    if (letter == 'Q') {
+        const std::size_t end = text.find("\\E", pos);
+        pos = end == std::string_view::npos ? text.size() : end + 2;
+    } else if (letter == 'c' && pos < text.size()) {
+        ++pos;
+    }
+    out.append(text.substr(start, pos - start));
+}
+
+// Copies the character class whose "[" is at `pos` and moves `pos` past its
+// closing "]", replacing the white-space classes inside it by their items.
+// After "[" and an optional "^", a "]" is a literal; the first other "]"
+// closes the class, and a "[" inside it is a literal unless it starts a POSIX
+// class.
+void copy_class(std::string_view text, std::size_t& pos, std::string& out, const WhiteSpaceItems& items) {
+    out += text[pos++];
+    if (pos < text.size() && text[pos] == '^') out += text[pos++];
+    if (pos < text.size() && text[pos] == ']') out += text[pos++];
+    while (pos < text.size() && text[pos] != ']') {
+        std::size_t posix_length = 0;
+        if (text[pos] == '\\') {
+            const std::string* replacement = pos + 1 < text.size() ? items.for_escape(text[pos + 1]) : nullptr;
+            if (replacement) {
+                out += *replacement;
+                pos += 2;
+            } else {
+                copy_escape(text, pos, out);
+            }
+        } else if (const std::string* replacement = items.for_posix_class(text.substr(pos), posix_length)) {
+            out += *replacement;
+            pos += posix_length;
+        } else {
+            out += text[pos++];
+        }
+    }
+    if (pos < text.size()) out += text[pos++];
+}
+
 }  // namespace
+
+std::string engine_pattern_text(std::string_view text) {
+    const WhiteSpaceItems items;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == '\\') {
+            const char letter = pos + 1 < text.size() ? text[pos + 1] : '\0';
+            if (const std::string* replacement = items.for_escape(letter)) {
+                // Outside a class the escape becomes a class of its own.
+                out += '[';
+                out += *replacement;
+                out += ']';
+                pos += 2;
+            } else {
+                copy_escape(text, pos, out);
+            }
+        } else if (text[pos] == '[') {
+            copy_class(text, pos, out, items);
+        } else if (text.substr(pos).starts_with("(?#")) {
+            // A comment runs to the first ")" and is copied unchanged.
+            const std::size_t end = text.find(')', pos);
+            const std::size_t stop = end == std::string_view::npos ? text.size() : end + 1;
+            out.append(text.substr(pos, stop - pos));
+            pos = stop;
+        } else {
+            out += text[pos++];
+        }
+    }
+    return out;
+}
 
 struct Pattern::Engine {
     std::string name;
@@ -66,9 +249,10 @@ Result<Pattern> Pattern::compile(std::string name, std::string_view text, Patter
     if (!compile_context) return fail(engine_message(PCRE2_ERROR_NOMEMORY));
     pcre2_set_newline(compile_context.get(), PCRE2_NEWLINE_LF);
 
+    const std::string engine_text = engine_pattern_text(text);
     int error_code = 0;
     PCRE2_SIZE error_offset = 0;
-    engine->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+    engine->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(engine_text.data()), engine_text.size(),
                                      PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY, &error_code, &error_offset,
                                      compile_context.get()));
     if (!engine->code) return fail(engine_message(error_code));

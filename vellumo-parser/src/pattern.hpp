@@ -2,7 +2,8 @@
 
 // A compiled regular expression (PCRE2, UTF-8, Unicode classes) with the
 // matching semantics the parser relies on: "^" and "$" only at the ends of the
-// subject, leftmost-first and greedy, "\d" and "\s" Unicode-aware.
+// subject, leftmost-first and greedy, "\d" Unicode-aware, and "\s" exactly the
+// characters with the Unicode White_Space property.
 
 #include <array>
 #include <cstddef>
@@ -37,10 +38,19 @@ struct PatternOptions {
     std::uint32_t match_limit = 0;
 };
 
+// The text the engine compiles for the pattern `text`: the same pattern, with
+// every white-space class ("\s", "\S", "\h", "\H", and inside brackets also
+// [:space:], [:^space:], [:blank:], [:^blank:]) written out as the explicit
+// characters of the Unicode White_Space property ("\h": those that are not
+// vertical), because the engine's own classes also accept U+180E. Escapes
+// ("\\s" stays a backslash and an s), quoting with "\Q...\E" and comments
+// "(?#...)" are respected. Comments of the extended mode are not recognised.
+std::string engine_pattern_text(std::string_view text);
+
 class Pattern {
 public:
-    // `name` names the pattern in match failures. A compile failure returns the
-    // engine's message.
+    // `name` names the pattern in match failures. The engine compiles
+    // `engine_pattern_text(text)`. A compile failure returns the engine's message.
     static Result<Pattern> compile(std::string name, std::string_view text, PatternOptions options = {});
 
     Pattern(Pattern&&) noexcept;

@@ -1,6 +1,8 @@
 #pragma once
 
-// The six patterns of the TEXT format, compiled once per parse.
+// The six patterns of the TEXT format, compiled once per parse. The texts are
+// kept as the format states them; Pattern::compile makes their "\s" exactly
+// the Unicode White_Space characters.
 
 #include <cstddef>
 #include <optional>

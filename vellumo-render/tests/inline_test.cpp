@@ -287,6 +287,20 @@ TEST(RenderInline, EveryUnicodeWhiteSpaceCharacterEndsALinkToken) {
     }
 }
 
+// Characters that look like white space but lack the White_Space property,
+// U+180E among them (its lead byte E1 is shared with U+1680), stay inside the
+// token: "com" followed by one of them is no top label, so nothing is linked.
+TEST(RenderInline, CharactersOutsideWhiteSpaceContinueALinkToken) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"U+180E mongolian vowel separator", "\xE1\xA0\x8E"},
+        {"U+200B zero width space", "\xE2\x80\x8B"},
+        {"U+2060 word joiner", "\xE2\x81\xA0"},
+        {"U+FEFF zero width no-break space", "\xEF\xBB\xBF"},
+    };
+    for (const auto& [name, character] : cases)
+        EXPECT_EQ(render_inline("example.com" + character + "x"), "example.com" + character + "x") << name;
+}
+
 TEST(RenderInline, LongWordsWithoutLinksComeOutEscapedOnly) {
     std::string word;
     for (int i = 0; word.size() < 10000; ++i) word += i % 7 == 0 ? "a.b/" : "x-1.";
