@@ -390,7 +390,7 @@ TEST(UnicodeLowercase, MapsEveryScript) {
         {"\u0100\u0101\u0178", "\u0101\u0101\u00ff"},               // alternating pairs, Y with diaeresis
         {"\u01c4\u01c5\u01c6", "\u01c6\u01c6\u01c6"},               // DZ with caron, title case included
         {"\u0130", "i\u0307"},                                      // capital I with dot above
-        {"\u03a3\u0391\u03a3", "\u03c3\u03b1\u03c3"},               // no final-sigma rule
+        {"\u03a3\u0391\u03a3", "\u03c3\u03b1\u03c2"},               // final sigma at the end of the word
         {"\u041f\u0420\u0418\u0412\u0415\u0422", "\u043f\u0440\u0438\u0432\u0435\u0442"},
         {"\u1e9e\u2126\u212a", "\u00df\u03c9k"},                    // capital sharp s, Ohm, Kelvin
         {"\U00010400\U0001e900", "\U00010428\U0001e922"},           // Deseret, Adlam
