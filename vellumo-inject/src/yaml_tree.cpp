@@ -10,6 +10,7 @@
 #include <span>
 #include <spanstream>
 
+#include "block_scalar.hpp"
 #include "reader_escapes.hpp"
 #include "scalar_resolution.hpp"
 #include "yaml_text_check.hpp"
@@ -29,6 +30,7 @@ public:
     TreeBuilder(Tree& tree, std::string_view source) : tree_(tree), source_(source) {
         // The reader's positions do not count a byte order mark.
         if (source_.starts_with(utf8_bom)) mark_offset_ = utf8_bom.size();
+        text_ = source_.substr(mark_offset_);
         // Typical sidecars hold about one node per eight bytes; reserving that
         // spares most of the regrowth copies of a large file.
         tree_.nodes.reserve(source.size() / 8);
@@ -49,7 +51,12 @@ public:
     void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
                   const std::string& reader_value) override {
         const std::size_t offset = mark.pos < 0 ? source_.size() : static_cast<std::size_t>(mark.pos) + mark_offset_;
-        const std::optional<std::string> repaired = repair_reader_escapes(reader_value);
+        // Block scalars are read again from the text: the reader's scanner
+        // folds some of them wrongly (see block_scalar.hpp).
+        const std::size_t text_offset = mark.pos < 0 ? text_.size() : static_cast<std::size_t>(mark.pos);
+        std::optional<std::string> repaired =
+            decode_block_scalar(text_, skip_node_properties(text_, text_offset), parent_block_indent());
+        if (!repaired) repaired = repair_reader_escapes(reader_value);
         const std::string& value = repaired ? *repaired : reader_value;
         if (resolves_as_plain(tag, source_, offset)) {
             add(resolve_plain_scalar(value), anchor);
@@ -61,14 +68,15 @@ public:
         }
     }
 
-    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
-                         YAML::EmitterStyle::value) override {
-        open(Kind::sequence, anchor);
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value style) override {
+        open(Kind::sequence, anchor, block_indent(mark, style));
     }
     void OnSequenceEnd() override { close(); }
 
-    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
-        open(Kind::mapping, anchor);
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                    YAML::EmitterStyle::value style) override {
+        open(Kind::mapping, anchor, block_indent(mark, style));
     }
     void OnMapEnd() override { close(); }
 
@@ -76,7 +84,19 @@ private:
     struct OpenCollection {
         NodeIndex index;
         std::vector<NodeIndex> children;
+        int block_indent;  // the indentation of a block collection; -1 for any other
     };
+
+    // The indentation of a collection that the reader reports as a block
+    // collection at `mark`; -1 for a flow collection or an implicit mapping.
+    int block_indent(const YAML::Mark& mark, YAML::EmitterStyle::value style) const {
+        if (style != YAML::EmitterStyle::Block || mark.pos < 0) return -1;
+        return block_collection_column(text_, static_cast<std::size_t>(mark.pos));
+    }
+
+    // The indentation of the block collection that holds the next node, or -1
+    // at the top level and in flow collections.
+    int parent_block_indent() const { return open_.empty() ? -1 : open_.back().block_indent; }
 
     NodeIndex add(TreeNode node, YAML::anchor_t anchor) {
         const auto index = static_cast<NodeIndex>(tree_.nodes.size());
@@ -94,10 +114,10 @@ private:
         else open_.back().children.push_back(index);
     }
 
-    void open(Kind kind, YAML::anchor_t anchor) {
+    void open(Kind kind, YAML::anchor_t anchor, int block_indent) {
         TreeNode node;
         node.kind = kind;
-        open_.push_back({add(std::move(node), anchor), {}});
+        open_.push_back({add(std::move(node), anchor), {}, block_indent});
     }
 
     void close() {
@@ -108,6 +128,7 @@ private:
 
     Tree& tree_;
     std::string_view source_;
+    std::string_view text_;  // the source after a byte order mark, where the reader's positions count from
     std::size_t mark_offset_ = 0;
     int documents_ = 0;
     std::vector<OpenCollection> open_;
