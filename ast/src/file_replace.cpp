@@ -26,6 +26,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -162,6 +163,23 @@ Result<void> write_new_file(const fs::path& target, const std::function<void(con
 
 #else
 
+// Holds back the interrupt signals for its lifetime; they are delivered when it ends.
+class InterruptsHeld {
+public:
+    InterruptsHeld() {
+        sigset_t interrupts;
+        sigemptyset(&interrupts);
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal_number);
+        pthread_sigmask(SIG_BLOCK, &interrupts, &previous_);
+    }
+    ~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 Result<void> replace_check(const fs::path& path) {
     struct stat status {};
     // An unreachable path is left to the write, which reports why.
@@ -201,10 +219,13 @@ Result<void> write_new_file(const fs::path& target, const std::function<void(con
     std::optional<UnfinishedFile> file;
     for (unsigned attempt = 0; attempt < creation_attempts && fd < 0; ++attempt) {
         const fs::path candidate = new_file_name(target, attempt);
+        // An interrupt between creating the file and registering it would leave it behind.
+        const InterruptsHeld held;
         // Mode 0666 less the umask, as for any file the program creates.
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int open_error = errno;
         if (fd >= 0) file.emplace(candidate);
-        else if (errno != EEXIST) return fail(os_error_text(errno));
+        else if (open_error != EEXIST) return fail(os_error_text(open_error));
     }
     if (fd < 0) return fail(os_error_text(EEXIST));
 

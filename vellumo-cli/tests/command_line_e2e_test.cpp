@@ -67,5 +67,37 @@ TEST(CommandLine, UsageErrorsExitWith2AndRunNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out.json"));
 }
 
+TEST(CommandLine, HelpWithoutANamePrintsTheProgramsHelp) {
+    ScratchDir dir;
+    const auto help = run_program({"help"}, dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out, run_program({"--help"}, dir.path()).out);
+}
+
+TEST(CommandLine, FlagsGivenAValueAreUsageErrorsAndRunNothing) {
+    ScratchDir dir;
+    dir.write("proj/input.vlm", "Title\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"build", "proj", "--no-strict=yes"},
+        {"build", "proj", "--no-strict=true"},
+        {"build", "proj", "--sandbox=1"},
+        {"init", "fresh", "--force=true"},
+        {"init", "fresh", "--force="},
+        {"--version=1"},
+        {"--help=yes"},
+        {"build", "--help=true"},
+    };
+    for (const auto& args : cases) {
+        const auto run = run_program(args, dir.path());
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_EQ(run.out, "") << args.back();
+        EXPECT_NE(run.err.find("was given a disallowed flag override"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "fresh"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "proj/proj.html"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "proj/proj.base_ast.json"));
+}
+
 }  // namespace
 }  // namespace vellumo::cli::testing

@@ -157,6 +157,13 @@ ProgramRun run_program_with_address_space(const std::vector<std::string>& args, 
         return run_captured(args, cwd, out, err, "ulimit -v " + std::to_string(kib));
     });
 }
+
+ProgramRun run_program_with_file_size_limit(const std::vector<std::string>& args, const fs::path& cwd,
+                                            std::size_t blocks) {
+    return capture_run([&](const fs::path& out, const fs::path& err) {
+        return run_captured(args, cwd, out, err, "ulimit -f " + std::to_string(blocks));
+    });
+}
 #endif
 
 std::string read_file(const fs::path& path) {

@@ -40,6 +40,11 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::filesyst
 // The same with the process's address space limited to `kib` KiB (ulimit -v).
 ProgramRun run_program_with_address_space(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                                           std::size_t kib);
+
+// The same with the size of every file the process writes limited to `blocks`
+// blocks (ulimit -f), as on a full disk.
+ProgramRun run_program_with_file_size_limit(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                                            std::size_t blocks);
 #endif
 
 // The whole content of a file; fails the current test when it cannot be read.
