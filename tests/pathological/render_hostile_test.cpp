@@ -131,6 +131,22 @@ TEST(HostileTemplates, PlaceholdersRepeatedAHundredThousandTimes) {
     EXPECT_TRUE(page == expected);
 }
 
+// An admonition template that holds its content twice doubles the page at
+// every level of nesting: 64 levels would ask for 2^64 copies. Rendering stops
+// at the page size limit with its message instead of exhausting memory.
+TEST(HostileTemplates, ContentRepeatedInNestedAdmonitionsStopsAtThePageLimit) {
+    const TempDir root;
+    root.write("SIDECAR/sidecar.yaml", bare_page_settings());
+    root.write("SIDECAR/templates/admonition.html", "<aside>{CONTENT}{CONTENT}</aside>");
+    ast::Document document = parse_or_die(with_front_matter("1 A\n\nx\n"));
+    ast::Node nested = ast::Paragraph{std::string(1000, 'w'), "p"};
+    for (int level = 0; level < 64; ++level) nested = ast::AdmonitionNode{"note", {nested}, {}, "a"};
+    document.children.push_back(std::move(nested));
+    const auto page = render::render_html(document, root.path());
+    ASSERT_FALSE(page.has_value());
+    EXPECT_EQ(page.error().message, render::page_too_large_message);
+}
+
 TEST(HostileTemplates, BracesThatNeverCloseAPlaceholder) {
     const std::size_t n = input_bytes;
     const TempDir root;
