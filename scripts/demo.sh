@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds vellumo-cli, writes the sample project into
-# a fresh directory with `init`, builds it with `build`, and prints where the page is.
+# Installs what is missing, builds vellumo-cli and the Vellumo Guide (only those
+# two targets, not the tests), writes the sample project into a fresh directory
+# with `init`, builds it with `build`, and prints where the pages are.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
 build_dir="$VELLUMO_ROOT/build"
-configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release
+cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build_dir" --target vellumo-cli vellumo-guide
 cli="$build_dir/vellumo-cli/vellumo-cli"
 
 demo_parent="$(mktemp -d "${TMPDIR:-/tmp}/vellumo-demo.XXXXXX")"
@@ -16,3 +18,4 @@ project="$demo_parent/demo"
 
 echo "Sample project: $project"
 echo "HTML page:      $project/demo.html"
+echo "The Guide:      $build_dir/docs/guide.html"

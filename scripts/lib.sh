@@ -9,6 +9,10 @@ VELLUMO_BUILD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev ccache libcpp-httplib-dev
 )
 
+# What the documentation tests need besides the build: python3 for the Guide's
+# generator, example runner and message check, man-db to render the manual page.
+VELLUMO_DOCS_TEST_PACKAGES=(python3 man-db)
+
 # Every build goes through the compiler cache (~/.cache/ccache), shared by the
 # build directories and the checkouts of this machine: CI runs and fresh clones
 # compile only what changed. Paths are hashed relative to the checkout, and

@@ -20,7 +20,7 @@ run_browser_test() {
 }
 case "$mode" in
   default)
-    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" chromium
+    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" "${VELLUMO_DOCS_TEST_PACKAGES[@]}" chromium
     build_dir="$VELLUMO_ROOT/build"
     configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir "$build_dir" --output-on-failure --parallel 2
@@ -29,7 +29,7 @@ case "$mode" in
   --sanitize)
     # The whole suite under ASan + UBSan (clang), then every fuzzing harness
     # for ten seconds from its corpus and its saved regressions.
-    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" "${VELLUMO_SANITIZE_PACKAGES[@]}"
+    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" "${VELLUMO_SANITIZE_PACKAGES[@]}" "${VELLUMO_DOCS_TEST_PACKAGES[@]}"
     configure_sanitizer_build
     cmake --build "$VELLUMO_SANITIZE_BUILD_DIR"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
