@@ -23,12 +23,23 @@ constexpr const char* build_long_about =
     "\n"
     "And writes: <project_name>.base_ast.json <project_name>.final_ast.json <project_name>.html";
 
+constexpr const char* serve_about = "Serve a live preview of the page, rebuilt on every change";
+constexpr const char* serve_footer =
+    "Builds the page as `build` does, without writing any file, and serves it at http://HOST:PORT/.\n"
+    "The page is rebuilt whenever the source, the SIDECAR or any file the last build read or looked for\n"
+    "changes; open pages reload in place and keep their scroll position. A failed build is shown above\n"
+    "the last good page until the next build succeeds. Stop with Ctrl-C.";
+
 // Raw argument values, UTF-8; paths are taken exactly as typed.
 struct Values {
     std::string parse_input, parse_o;
     std::string build_input, build_sidecar, build_o, build_base_json, build_final_json;
     bool build_no_strict = false;
     bool build_sandbox = false;
+    std::string serve_input = ".", serve_sidecar, serve_host = "127.0.0.1";
+    int serve_port = 8000;
+    bool serve_no_strict = false;
+    bool serve_sandbox = false;
     std::string init_path;
     bool init_force = false;
     std::string help_topic;
@@ -44,11 +55,13 @@ struct Definition {
     CLI::App* parse = nullptr;
     CLI::App* build = nullptr;
     CLI::App* init = nullptr;
+    CLI::App* serve = nullptr;
     CLI::App* help = nullptr;
     CLI::Option* build_sidecar = nullptr;
     CLI::Option* build_o = nullptr;
     CLI::Option* build_base_json = nullptr;
     CLI::Option* build_final_json = nullptr;
+    CLI::Option* serve_sidecar = nullptr;
 
     explicit Definition(Values& v) {
         app.set_version_flag("-V,--version", program_version);
@@ -84,6 +97,19 @@ struct Definition {
         value_option(*init, "path", v.init_path, "PATH", "Target directory to create")->required();
         init->add_flag("--force", v.init_force, std::string("Overwrite existing files if needed"));
 
+        serve = app.add_subcommand("serve", serve_about);
+        serve->footer(serve_footer);
+        value_option(*serve, "input", v.serve_input, "INPUT",
+                     "Input TEXT file or project directory (default: the current directory)");
+        serve_sidecar = value_option(*serve, "--sidecar", v.serve_sidecar, "SIDECAR", "Optional SIDECAR YAML file");
+        serve->add_flag("--no-strict", v.serve_no_strict, std::string("Disable strict SIDECAR merge checks"));
+        serve->add_flag("--sandbox", v.serve_sandbox,
+                        std::string("Only read templates, style sheets, settings and images inside the render root"));
+        serve->add_option("--port", v.serve_port, "Port to listen on; 0 takes a free port (default: 8000)")
+            ->option_text("PORT")
+            ->check(CLI::Range(0, 65535));
+        value_option(*serve, "--host", v.serve_host, "HOST", "Address to listen on (default: 127.0.0.1)");
+
         help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
         value_option(*help, "subcommand", v.help_topic, "SUBCOMMAND", "The subcommand whose help to print");
     }
@@ -106,7 +132,7 @@ CommandLine print_help_topic(const Definition& d, const std::string& topic, std:
         out << program_help(d);
         return {std::nullopt, 0};
     }
-    for (const CLI::App* sub : {d.parse, d.build, d.init, d.help}) {
+    for (const CLI::App* sub : {d.parse, d.build, d.init, d.serve, d.help}) {
         if (sub->get_name() == topic) {
             out << sub->help(program_name);
             return {std::nullopt, 0};
@@ -183,6 +209,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::ostrea
                 0};
     }
     if (d.init->parsed()) return {InitCommand{path_from_utf8(v.init_path), v.init_force}, 0};
+    if (d.serve->parsed()) {
+        return {ServeCommand{path_from_utf8(v.serve_input), optional_path(d.serve_sidecar, v.serve_sidecar),
+                             v.serve_no_strict, v.serve_sandbox, v.serve_host, v.serve_port},
+                0};
+    }
     return print_help_topic(d, v.help_topic, out, err);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The command definitions of vellumo-cli and the parsed forms of its three commands.
+// The command definitions of vellumo-cli and the parsed forms of its commands.
 
 #include <filesystem>
 #include <iosfwd>
@@ -29,12 +29,23 @@ struct BuildCommand {
     bool sandbox = false;  // read templates, style sheets, settings and images only inside the render root
 };
 
+// `serve`: builds the page like `build` (no output paths) and serves it with
+// live reload on HOST:PORT.
+struct ServeCommand {
+    std::filesystem::path input = ".";
+    std::optional<std::filesystem::path> sidecar;
+    bool no_strict = false;
+    bool sandbox = false;
+    std::string host = "127.0.0.1";
+    int port = 8000;  // 0: any free port
+};
+
 struct InitCommand {
     std::filesystem::path path;
     bool force = false;
 };
 
-using Command = std::variant<ParseCommand, BuildCommand, InitCommand>;
+using Command = std::variant<ParseCommand, BuildCommand, InitCommand, ServeCommand>;
 
 // Either a command to run, or the exit status of a run that ended in the
 // argument parser (help or version printed: 0; usage error: 2).

@@ -6,23 +6,26 @@
 #include "build_pipeline.hpp"
 #include "init_command.hpp"
 #include "parse_command.hpp"
+#include "serve/serve_command.hpp"
 
 namespace vellumo::cli {
 
 namespace {
 
 struct Dispatch {
+    std::ostream& out;
     std::ostream& warnings;
     Result<void> operator()(const ParseCommand& c) const { return run_parse(c); }
     Result<void> operator()(const BuildCommand& c) const { return run_build(c, warnings); }
     Result<void> operator()(const InitCommand& c) const { return run_init(c); }
+    Result<void> operator()(const ServeCommand& c) const { return run_serve(c, out, warnings); }
 };
 
 // Stages report every failure as a value except running out of memory, which
 // only the allocator can notice; it ends the run with a report like any other.
-Result<void> run_command(const Command& command, std::ostream& warnings) {
+Result<void> run_command(const Command& command, std::ostream& out, std::ostream& warnings) {
     try {
-        return std::visit(Dispatch{warnings}, command);
+        return std::visit(Dispatch{out, warnings}, command);
     } catch (const std::bad_alloc&) {
         return fail("out of memory");
     }
@@ -34,7 +37,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const CommandLine command_line = parse_command_line(args, out, err);
     if (!command_line.command) return command_line.exit_status;
 
-    const Result<void> result = run_command(*command_line.command, err);
+    const Result<void> result = run_command(*command_line.command, out, err);
     if (result) return 0;
     err << format_error_report(result.error()) << std::flush;
     return 1;

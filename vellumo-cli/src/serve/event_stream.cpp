@@ -1,0 +1,37 @@
+#include "serve/event_stream.hpp"
+
+namespace vellumo::cli::serve {
+
+namespace {
+
+void append_data_lines(std::string& out, std::string_view text) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        out += "data: ";
+        out += text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        out += '\n';
+        if (end == std::string_view::npos) return;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+}  // namespace
+
+std::string_view event_name(BuildEventKind kind) { return kind == BuildEventKind::page ? "page" : "report"; }
+
+std::string format_event(const BuildEvent& event) {
+    const std::string number = std::to_string(event.build);
+    std::string out = "id: " + number + "\nevent: ";
+    out += event_name(event.kind);
+    out += '\n';
+    append_data_lines(out, event.kind == BuildEventKind::page ? std::string_view(number) : event.report);
+    out += '\n';
+    return out;
+}
+
+std::string format_stream_start() { return "retry: 1000\n\n"; }
+
+std::string format_heartbeat() { return ": still here\n\n"; }
+
+}  // namespace vellumo::cli::serve

@@ -1,0 +1,83 @@
+#include "serve/file_watcher.hpp"
+
+#include <chrono>
+#include <string_view>
+#include <system_error>
+
+namespace vellumo::cli::serve {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Modifications this recent may be followed by another one that leaves the
+// size and the time alike; their content is compared as well.
+constexpr auto recent = std::chrono::seconds(2);
+
+std::uint64_t fnv1a(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+}  // namespace
+
+bool same_file_state(const FileStamp& a, const FileStamp& b) {
+    if (a.exists != b.exists || a.regular != b.regular || a.size != b.size || a.modified != b.modified ||
+        a.identity != b.identity)
+        return false;
+    if (a.content_hash && b.content_hash) return *a.content_hash == *b.content_hash;
+    return true;
+}
+
+FileStamp stamp_file(const fs::path& path) {
+    FileStamp stamp;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) return stamp;
+    stamp.exists = true;
+    stamp.regular = fs::is_regular_file(status);
+    stamp.identity = file_io::file_identity(path);
+    const fs::file_time_type modified = fs::last_write_time(path, ec);
+    if (!ec) stamp.modified = modified.time_since_epoch().count();
+    if (!stamp.regular) return stamp;
+    stamp.size = fs::file_size(path, ec);
+    if (ec) stamp.size = 0;
+    if (fs::file_time_type::clock::now() - modified < recent) {
+        if (auto bytes = file_io::read_bytes(path)) stamp.content_hash = fnv1a(*bytes);
+    }
+    return stamp;
+}
+
+FileWatcher::FileWatcher(StampFunction stamp) : stamp_(std::move(stamp)) {}
+
+void FileWatcher::watch(const std::vector<fs::path>& paths) {
+    std::map<fs::path, FileStamp> next;
+    for (const fs::path& path : paths) {
+        if (next.contains(path)) continue;
+        const auto known = stamps_.find(path);
+        next.emplace(path, known != stamps_.end() ? known->second : stamp_(path));
+    }
+    stamps_ = std::move(next);
+}
+
+bool FileWatcher::poll() {
+    bool changed = false;
+    for (auto& [path, stamp] : stamps_) {
+        FileStamp now = stamp_(path);
+        if (!same_file_state(stamp, now)) changed = true;
+        stamp = std::move(now);
+    }
+    return changed;
+}
+
+std::vector<fs::path> FileWatcher::watched() const {
+    std::vector<fs::path> paths;
+    for (const auto& entry : stamps_) paths.push_back(entry.first);
+    return paths;
+}
+
+}  // namespace vellumo::cli::serve

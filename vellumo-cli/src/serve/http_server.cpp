@@ -1,0 +1,157 @@
+#include "serve/http_server.hpp"
+
+// cpp-httplib as Debian builds it: declarations here, the code in
+// libcpp-httplib.so, compiled with its OpenSSL, zlib and Brotli support on.
+// The build defines the same CPPHTTPLIB_* macros (pkg-config's Cflags) so
+// that the classes have the layout that the library was compiled with.
+#include <httplib.h>
+
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+
+#include "serve/event_stream.hpp"
+#include "vellumo/file_io.hpp"
+
+namespace vellumo::cli::serve {
+
+namespace {
+
+// How often an idle event stream is written to: a browser that went away is
+// noticed then, and its thread freed.
+constexpr auto heartbeat_interval = std::chrono::seconds(5);
+// Threads answering requests; each open event stream holds one.
+constexpr std::size_t request_threads = 16;
+
+// The reason HOST:PORT cannot be bound, found by trying it the way the
+// server does; empty when the trial succeeds.
+std::string bind_failure_reason(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0)
+        return ::gai_strerror(rc);
+    std::string reason;
+    for (addrinfo* at = found; at != nullptr; at = at->ai_next) {
+        const int sock = ::socket(at->ai_family, at->ai_socktype, at->ai_protocol);
+        if (sock < 0) {
+            reason = file_io::os_error_text(errno);
+            continue;
+        }
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        const bool bound = ::bind(sock, at->ai_addr, at->ai_addrlen) == 0;
+        if (!bound) reason = file_io::os_error_text(errno);
+        ::close(sock);
+        if (bound) {
+            reason.clear();
+            break;
+        }
+    }
+    ::freeaddrinfo(found);
+    return reason;
+}
+
+void answer_page(const LiveState& state, httplib::Response& res) {
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(state.page(), "text/html; charset=utf-8");
+}
+
+// The stream starts with the latest build's event, then sends each newer one
+// as it comes (a build finished while the stream was busy is skipped for the
+// latest: only the current state matters), with heartbeats in between.
+void answer_events(const LiveState& state, httplib::Response& res) {
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Accel-Buffering", "no");
+    auto seen = std::make_shared<std::uint64_t>(0);
+    auto started = std::make_shared<bool>(false);
+    res.set_chunked_content_provider("text/event-stream", [&state, seen, started](std::size_t, httplib::DataSink& sink) {
+        std::string text;
+        if (!*started) {
+            *started = true;
+            const BuildEvent latest = state.latest();
+            *seen = latest.build;
+            text = format_stream_start();
+            if (latest.build > 0) text += format_event(latest);
+        } else {
+            const auto next = state.wait_for_build_after(*seen, std::chrono::steady_clock::now() + heartbeat_interval);
+            if (state.stopping()) {
+                sink.done();
+                return true;
+            }
+            if (next) {
+                *seen = next->build;
+                text = format_event(*next);
+            } else {
+                text = format_heartbeat();
+            }
+        }
+        return sink.write(text.data(), text.size());
+    });
+}
+
+}  // namespace
+
+struct PreviewServer::Impl {
+    httplib::Server server;
+    int port = 0;
+};
+
+PreviewServer::PreviewServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PreviewServer::~PreviewServer() = default;
+
+Result<std::unique_ptr<PreviewServer>> PreviewServer::bind(const std::string& host, int port, const LiveState& state) {
+    auto impl = std::make_unique<Impl>();
+    httplib::Server& server = impl->server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(request_threads); };
+    // The library's default sets SO_REUSEPORT, which would let a second
+    // server bind a port already in use; SO_REUSEADDR alone does not.
+    server.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    server.set_keep_alive_timeout(1);
+    server.set_read_timeout(2);
+    server.Get("/", [&state](const httplib::Request&, httplib::Response& res) { answer_page(state, res); });
+    server.Get("/events", [&state](const httplib::Request&, httplib::Response& res) { answer_events(state, res); });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        const std::string text = res.status == 404 ? "404 Not Found\n" : std::to_string(res.status) + "\n";
+        res.set_content(text, "text/plain; charset=utf-8");
+    });
+
+    const std::string where = host + ":" + std::to_string(port);
+    if (port == 0) {
+        impl->port = server.bind_to_any_port(host);
+        if (impl->port < 0) impl->port = 0;
+    } else if (server.bind_to_port(host, port)) {
+        impl->port = port;
+    }
+    if (impl->port == 0) {
+        const std::string reason = bind_failure_reason(host, port);
+        if (reason.empty()) return fail("failed to listen on " + where);
+        return fail(Error(reason).wrap("failed to listen on " + where));
+    }
+    return std::unique_ptr<PreviewServer>(new PreviewServer(std::move(impl)));
+}
+
+int PreviewServer::port() const { return impl_->port; }
+
+bool PreviewServer::run() { return impl_->server.listen_after_bind(); }
+
+bool PreviewServer::running() const { return impl_->server.is_running(); }
+
+void PreviewServer::stop() { impl_->server.stop(); }
+
+std::string server_url(const std::string& host, int port) {
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return "http://" + (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port) + "/";
+}
+
+}  // namespace vellumo::cli::serve

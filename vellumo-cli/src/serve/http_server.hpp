@@ -1,0 +1,42 @@
+#pragma once
+
+// The preview's HTTP server: GET / answers the latest page, GET /events the
+// build event stream; every other request is answered 404, and no file is
+// ever served from disk.
+
+#include <memory>
+#include <string>
+
+#include "serve/live_state.hpp"
+#include "vellumo/error.hpp"
+
+namespace vellumo::cli::serve {
+
+class PreviewServer {
+public:
+    // Binds HOST:PORT (port 0: any free port) without accepting yet.
+    static Result<std::unique_ptr<PreviewServer>> bind(const std::string& host, int port, const LiveState& state);
+
+    ~PreviewServer();
+    PreviewServer(const PreviewServer&) = delete;
+    PreviewServer& operator=(const PreviewServer&) = delete;
+
+    int port() const;
+    // Answers requests until stop(); false if it could not accept at all.
+    bool run();
+    // Whether run() is accepting.
+    bool running() const;
+    // Closes the listening socket; run() returns once open requests end
+    // (open event streams end when the LiveState stops).
+    void stop();
+
+private:
+    struct Impl;
+    explicit PreviewServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// "http://HOST:PORT/", with an IPv6 address in brackets.
+std::string server_url(const std::string& host, int port);
+
+}  // namespace vellumo::cli::serve

@@ -1,0 +1,60 @@
+#include "serve/live_state.hpp"
+
+#include "serve/live_script.hpp"
+
+namespace vellumo::cli::serve {
+
+void LiveState::publish_page(const std::string& page) {
+    {
+        const std::lock_guard lock(mutex_);
+        const std::uint64_t build = latest_.build + 1;
+        page_ = add_live_script(page, build);
+        has_good_page_ = true;
+        latest_ = BuildEvent{build, BuildEventKind::page, {}};
+    }
+    changed_.notify_all();
+}
+
+void LiveState::publish_report(const std::string& report) {
+    {
+        const std::lock_guard lock(mutex_);
+        const std::uint64_t build = latest_.build + 1;
+        if (!has_good_page_) page_ = report_page(report, build);
+        latest_ = BuildEvent{build, BuildEventKind::report, report};
+    }
+    changed_.notify_all();
+}
+
+std::string LiveState::page() const {
+    const std::lock_guard lock(mutex_);
+    return page_;
+}
+
+BuildEvent LiveState::latest() const {
+    const std::lock_guard lock(mutex_);
+    return latest_;
+}
+
+std::optional<BuildEvent> LiveState::wait_for_build_after(std::uint64_t seen,
+                                                          std::chrono::steady_clock::time_point deadline) const {
+    std::unique_lock lock(mutex_);
+    const bool ready =
+        changed_.wait_until(lock, deadline, [&] { return stopping_ || latest_.build > seen; });
+    if (!ready || stopping_) return std::nullopt;
+    return latest_;
+}
+
+void LiveState::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool LiveState::stopping() const {
+    const std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
+}  // namespace vellumo::cli::serve

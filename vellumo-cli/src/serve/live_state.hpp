@@ -1,0 +1,49 @@
+#pragma once
+
+// What the preview server serves, shared between the thread that builds and
+// the threads that answer requests: the page for GET / and the latest build's
+// event for GET /events.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "serve/event_stream.hpp"
+
+namespace vellumo::cli::serve {
+
+class LiveState {
+public:
+    // A build succeeded with `page` (as `build` would write it).
+    void publish_page(const std::string& page);
+    // A build failed with `report`. The last good page stays; before the
+    // first success the page shows the report.
+    void publish_report(const std::string& report);
+
+    // The page for GET /, with the live script.
+    std::string page() const;
+    // The latest build's event; build 0 with no report before the first build.
+    BuildEvent latest() const;
+
+    // The latest event once its build number is above `seen`; nothing when
+    // `deadline` passes first or the state is stopping.
+    std::optional<BuildEvent> wait_for_build_after(std::uint64_t seen,
+                                                   std::chrono::steady_clock::time_point deadline) const;
+
+    // Wakes every waiter for good: the server is shutting down.
+    void stop();
+    bool stopping() const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::string page_;
+    bool has_good_page_ = false;
+    BuildEvent latest_;
+    bool stopping_ = false;
+};
+
+}  // namespace vellumo::cli::serve

@@ -1,0 +1,79 @@
+#include "serve/serve_command.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+#include "build_plan.hpp"
+#include "serve/file_watcher.hpp"
+#include "serve/http_server.hpp"
+#include "serve/live_state.hpp"
+#include "serve/preview_build.hpp"
+#include "serve/rebuild_loop.hpp"
+#include "serve/stop_signals.hpp"
+
+namespace vellumo::cli {
+
+namespace {
+
+using namespace serve;
+
+// Publishes a finished build; a failure's report also goes to `err`, as
+// `build` would print it, and a success's warnings likewise.
+std::vector<std::filesystem::path> publish(PreviewBuild build, LiveState& state, std::ostream& err) {
+    const std::string report = build.report();
+    if (!report.empty()) err << report << std::flush;
+    if (build.page)
+        state.publish_page(*build.page);
+    else
+        state.publish_report(report);
+    return std::move(build.watched);
+}
+
+}  // namespace
+
+Result<void> run_serve(const ServeCommand& command, std::ostream& out, std::ostream& err) {
+    // The input is resolved as `build` resolves it, with the same errors.
+    if (auto plan = resolve_build_plan(preview_build_command(command)); !plan) return fail(std::move(plan.error()));
+
+    const StopSignals signals;  // before any thread starts
+    LiveState state;
+    PreviewBuild first = build_preview(command);
+    if (!first.page && input_unusable(command)) {
+        err << first.warnings;
+        return fail(std::move(first.page.error()));
+    }
+    FileWatcher watcher;
+    watcher.watch(publish(std::move(first), state, err));
+
+    auto server = PreviewServer::bind(command.host, command.port, state);
+    if (!server) return fail(std::move(server.error()));
+    out << "Serving " << server_url(command.host, (*server)->port()) << std::endl;
+
+    bool server_failed = false;
+    std::atomic<bool> http_ended = false;
+    std::thread http([&] {
+        if (!(*server)->run() && !state.stopping()) {
+            server_failed = true;
+            StopSignals::raise_stop();
+        }
+        http_ended = true;
+    });
+    // A stop before the server runs would be lost; the signal waits meanwhile.
+    while (!(*server)->running() && !http_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    StoppableClock clock;
+    RebuildLoop loop(clock, watcher, [&] { return publish(build_preview(command), state, err); });
+    std::thread rebuild([&] { loop.run(); });
+
+    signals.wait();
+    clock.request_stop();
+    state.stop();
+    (*server)->stop();
+    rebuild.join();
+    http.join();
+    if (server_failed) return fail("the preview server stopped accepting connections");
+    return {};
+}
+
+}  // namespace vellumo::cli
