@@ -1,0 +1,103 @@
+// The event stream's text, the script added to served pages, and the state
+// that the server answers from.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "serve/event_stream.hpp"
+#include "serve/live_script.hpp"
+#include "serve/live_state.hpp"
+
+namespace vellumo::cli::serve {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(EventStreamTest, PageEventCarriesTheBuildNumber) {
+    EXPECT_EQ(format_event({7, BuildEventKind::page, {}}), "id: 7\nevent: page\ndata: 7\n\n");
+}
+
+TEST(EventStreamTest, ReportEventHasOneDataLinePerLine) {
+    const std::string report = "Error: failed to read input file: a.vlm\n\nCaused by:\n    gone\n";
+    EXPECT_EQ(format_event({3, BuildEventKind::report, report}),
+              "id: 3\nevent: report\n"
+              "data: Error: failed to read input file: a.vlm\n"
+              "data: \n"
+              "data: Caused by:\n"
+              "data:     gone\n"
+              "data: \n"
+              "\n");
+}
+
+TEST(EventStreamTest, EveryLineBreakStartsADataLine) {
+    EXPECT_EQ(format_event({1, BuildEventKind::report, "a\r\nb\rc\nd"}),
+              "id: 1\nevent: report\ndata: a\ndata: b\ndata: c\ndata: d\n\n");
+}
+
+TEST(EventStreamTest, StartAndHeartbeat) {
+    EXPECT_EQ(format_stream_start(), "retry: 1000\n\n");
+    EXPECT_TRUE(format_heartbeat().starts_with(":"));
+    EXPECT_TRUE(format_heartbeat().ends_with("\n\n"));
+}
+
+TEST(LiveScriptTest, ScriptGoesJustBeforeTheLastBodyEnd) {
+    const std::string page = "<html><body><p>&lt;/body&gt;</p></BODY>\n</html>\n";
+    const std::string served = add_live_script(page, 4);
+    const std::size_t script = served.find("<script>");
+    ASSERT_NE(script, std::string::npos);
+    EXPECT_EQ(served.substr(0, script), "<html><body><p>&lt;/body&gt;</p>");
+    EXPECT_TRUE(served.ends_with("</script>\n</BODY>\n</html>\n"));
+    EXPECT_NE(served.find("const shown = 4;"), std::string::npos);
+    EXPECT_NE(served.find("new EventSource('/events')"), std::string::npos);
+}
+
+TEST(LiveScriptTest, PageWithoutBodyEndGetsTheScriptAtTheEnd) {
+    const std::string served = add_live_script("<p>x</p>", 1);
+    EXPECT_TRUE(served.starts_with("<p>x</p><script>"));
+    EXPECT_TRUE(served.ends_with("</script>\n"));
+}
+
+TEST(LiveScriptTest, ReportPageEscapesTheReport) {
+    const std::string page = report_page("Error: <b> & </body>\n", 1);
+    EXPECT_NE(page.find("Error: &lt;b&gt; &amp; &lt;/body&gt;\n</pre>"), std::string::npos);
+    EXPECT_NE(page.find("id=\"vellumo-live-report\""), std::string::npos);
+}
+
+TEST(LiveStateTest, BuildsAreNumberedAndTheLastGoodPageStays) {
+    LiveState state;
+    EXPECT_EQ(state.latest().build, 0u);
+    state.publish_report("Error: first\n");
+    EXPECT_EQ(state.latest(), (BuildEvent{1, BuildEventKind::report, "Error: first\n"}));
+    EXPECT_NE(state.page().find("Error: first"), std::string::npos);
+
+    state.publish_page("<body>good</body>");
+    EXPECT_EQ(state.latest(), (BuildEvent{2, BuildEventKind::page, {}}));
+    EXPECT_EQ(state.page(), add_live_script("<body>good</body>", 2));
+
+    state.publish_report("Error: second\n");
+    EXPECT_EQ(state.latest().build, 3u);
+    EXPECT_EQ(state.page(), add_live_script("<body>good</body>", 2));
+}
+
+TEST(LiveStateTest, WaitingEndsWithANewBuildATimeoutOrAStop) {
+    LiveState state;
+    EXPECT_FALSE(state.wait_for_build_after(0, std::chrono::steady_clock::now()));
+    state.publish_page("<body></body>");
+    EXPECT_EQ(state.wait_for_build_after(0, std::chrono::steady_clock::now())->build, 1u);
+
+    std::thread publisher([&] { state.publish_page("<body>2</body>"); });
+    const auto next = state.wait_for_build_after(1, std::chrono::steady_clock::now() + 1h);
+    publisher.join();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->build, 2u);
+
+    std::thread stopper([&] { state.stop(); });
+    EXPECT_FALSE(state.wait_for_build_after(2, std::chrono::steady_clock::now() + 1h));
+    stopper.join();
+    EXPECT_TRUE(state.stopping());
+}
+
+}  // namespace
+}  // namespace vellumo::cli::serve
