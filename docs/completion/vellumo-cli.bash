@@ -7,7 +7,7 @@ _vellumo_cli() {
     local cur="${COMP_WORDS[COMP_CWORD]}"
     local prev=""
     ((COMP_CWORD > 0)) && prev="${COMP_WORDS[COMP_CWORD - 1]}"
-    local commands="parse build init help"
+    local commands="parse build init serve help"
 
     # The command is the first word after the program that is not an option.
     local command="" i
@@ -24,12 +24,18 @@ _vellumo_cli() {
         parse) options="-h --help -o --o" ;;
         build) options="-h --help --sidecar -o --o --base-json --final-json --no-strict --sandbox" ;;
         init) options="-h --help --force" ;;
+        serve) options="-h --help --sidecar --no-strict --sandbox --port --host" ;;
         help) options="-h --help" ;;
         *) return 0 ;;
     esac
 
     # Options that take a path.
     case "$prev" in
+        --port | --host)
+            # A number or an address: nothing to offer.
+            COMPREPLY=()
+            return 0
+            ;;
         -o | --o | --sidecar | --base-json | --final-json)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -52,7 +58,7 @@ _vellumo_cli() {
                 COMPREPLY=()
             fi
             ;;
-        parse | build)
+        parse | build | serve)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;

@@ -43,19 +43,21 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/project"
 touch "$scratch/notes.vlm" "$scratch/theme.yaml"
 
-commands="$(printf '%s\n' build help init parse)"
+# The commands, from the program's help ("Subcommands:").
+commands="$("$cli" --help | awk '/^Subcommands:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF { print $1 }' | sort)"
 expect "vellumo-cli " "$commands"
 expect "vellumo-cli b" "build"
 expect "vellumo-cli -" "$(help_options)"
 expect "vellumo-cli help " "$commands"
 expect "vellumo-cli help build " ""
-for command in parse build init help; do
+for command in $commands; do
     expect "vellumo-cli $command -" "$(help_options "$command")"
 done
 expect "vellumo-cli build --no-strict -" "$(help_options build)"
 expect "vellumo-cli build notes.vlm --sidecar th" "theme.yaml"
 expect "vellumo-cli parse no" "notes.vlm"
 expect "vellumo-cli init " "project"
+expect "vellumo-cli serve --port " ""
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures completion check(s) failed"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the manual page vellumo-cli(1):
 # - man renders it without a single warning (man-db's --warnings, groff -w);
-# - each command's section (OPTIONS for the program itself, then PARSE, BUILD,
-#   INIT, HELP) lists under its tagged paragraphs (.TP) exactly the options that
-#   the command's --help lists, no more and no fewer.
+# - each command's section (OPTIONS for the program itself, then one named
+#   after each command of the program's help: PARSE, BUILD, ...) lists under
+#   its tagged paragraphs (.TP) exactly the options that the command's --help
+#   lists, no more and no fewer.
 #   man-page.sh PROGRAM MAN_PAGE
 set -euo pipefail
 cli="$(realpath "$1")"
@@ -51,11 +52,11 @@ check() {
     fi
 }
 
+# Every command of the program's help has its section.
 check OPTIONS
-check PARSE parse
-check BUILD build
-check INIT init
-check HELP help
+for command in $("$cli" --help | awk '/^Subcommands:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF { print $1 }'); do
+    check "$(echo "$command" | tr '[:lower:]' '[:upper:]')" "$command"
+done
 
 if [ "$failures" -ne 0 ]; then
     exit 1
