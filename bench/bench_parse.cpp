@@ -5,10 +5,9 @@
 
 #include <string>
 
-#include "line_rules.hpp"
+#include "lines.hpp"
 #include "patterns.hpp"
 #include "source_generator.hpp"
-#include "source_lines.hpp"
 #include "vellumo/ast/json_writer.hpp"
 #include "vellumo/parser/parse_document.hpp"
 

@@ -1,9 +1,18 @@
+// Front matter: the title paragraph, the description, the cover lines and the cover validation.
+
 #include "front_matter.hpp"
 
-#include "cover_lines.hpp"
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "vellumo/text.hpp"
 
 namespace vellumo::parser {
+
+// The title paragraph and the description.
 
 namespace {
 
@@ -53,6 +62,108 @@ Result<FrontMatter> parse_front_matter(const SourceLines& lines, std::size_t fro
     if (!metadata) return fail(std::move(metadata).error());
     front.metadata = *std::move(metadata);
     return front;
+}
+
+// The cover lines and the cover validation.
+
+namespace {
+
+struct KnownKey {
+    std::string_view lower;   // how it is recognised, in any letter case
+    std::string_view stored;  // how it is stored
+};
+
+constexpr std::array<KnownKey, 5> known_keys{{
+    {"author", "Author"},
+    {"version", "Version"},
+    {"language", "Language"},
+    {"status", "Status"},
+    {"comments", "Comments"},
+}};
+
+const KnownKey* find_known_key(std::string_view key) {
+    for (const KnownKey& known : known_keys)
+        if (text::ascii_iequals(key, known.lower)) return &known;
+    return nullptr;
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+Result<void> add_entry(ast::TextMap& metadata, std::string_view key, std::string_view value, std::size_t index) {
+    if (value.empty())
+        return fail_at_line(index, "Metadata " + quoted(key) + " must have a non-empty value.");
+    const KnownKey* known = find_known_key(key);
+    if (!known) return fail_at_line(index, "Unknown metadata key " + quoted(key) + " is forbidden in v1.");
+    const bool inserted = metadata.try_emplace(std::string(known->stored), value).second;
+    if (!inserted) return fail_at_line(index, "Duplicate metadata key " + quoted(known->stored) + " is forbidden.");
+    return {};
+}
+
+// The value under `key`, or nullopt when it is missing or blank.
+std::optional<std::string_view> present_value(const ast::TextMap& metadata, const std::string& key) {
+    const auto found = metadata.find(key);
+    if (found == metadata.end() || text::is_blank(found->second)) return std::nullopt;
+    return found->second;
+}
+
+Result<bool> matches(const Pattern& pattern, std::string_view value) {
+    auto match = pattern.match(value);
+    if (!match) return fail("Cover validation error: " + match.error().message);
+    return match->has_value();
+}
+
+Result<void> validate_cover(const ast::TextMap& metadata, const Patterns& patterns) {
+    if (!present_value(metadata, "Author"))
+        return fail("Cover validation error: missing mandatory metadata field 'Author'.");
+    const auto version = present_value(metadata, "Version");
+    if (!version) return fail("Cover validation error: missing mandatory metadata field 'Version'.");
+    auto version_ok = matches(patterns.version, *version);
+    if (!version_ok) return fail(std::move(version_ok).error());
+    if (!*version_ok) return fail("Cover validation error: 'Version' must match vYYYY.MM.DD or vYYYY.MM.DD-XXX.");
+    if (const auto language = metadata.find("Language"); language != metadata.end()) {
+        auto language_ok = matches(patterns.language, language->second);
+        if (!language_ok) return fail(std::move(language_ok).error());
+        if (!*language_ok)
+            return fail("Cover validation error: 'Language' should be a short lowercase code like 'en' or 'hu'.");
+    }
+    return {};
+}
+
+std::string join_lines(const std::vector<std::string_view>& texts) {
+    std::string joined;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) joined += '\n';
+        joined += texts[i];
+    }
+    return joined;
+}
+
+}  // namespace
+
+Result<ast::TextMap> read_cover_lines(const SourceLines& lines, std::size_t first, std::size_t end,
+                                      const Patterns& patterns) {
+    ast::TextMap metadata;
+    std::vector<std::string_view> comments;
+    for (std::size_t index = first; index < end; ++index) {
+        const std::string_view line = lines[index];
+        if (text::is_blank(line)) continue;
+        if (!begins_with_space(line))
+            return fail_at_line(index, "Cover Meta / Comment lines must start with at least one leading space.");
+        // Not blank, so something other than a space follows the indentation.
+        const std::string_view rest = line.substr(line.find_first_not_of(' '));
+        auto entry = match_on_line(patterns.cover_entry, rest, index);
+        if (!entry) return fail(std::move(entry).error());
+        if (!*entry) {
+            comments.push_back(rest);
+            continue;
+        }
+        const std::string_view key = text::trim((*entry)->group(1));
+        const std::string_view value = text::trim((*entry)->group(2));
+        if (auto added = add_entry(metadata, key, value, index); !added) return fail(std::move(added).error());
+    }
+    if (auto valid = validate_cover(metadata, patterns); !valid) return fail(std::move(valid).error());
+    if (!comments.empty()) metadata["_comments"] = join_lines(comments);
+    return metadata;
 }
 
 }  // namespace vellumo::parser

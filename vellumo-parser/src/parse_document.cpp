@@ -1,11 +1,11 @@
+// The driver: line rules, patterns, body boundary, front matter and body, assembled into the document.
+
 #include "vellumo/parser/parse_document.hpp"
 
-#include "body_boundary.hpp"
 #include "front_matter.hpp"
-#include "line_rules.hpp"
+#include "lines.hpp"
 #include "patterns.hpp"
 #include "sections.hpp"
-#include "source_lines.hpp"
 
 namespace vellumo::parser {
 

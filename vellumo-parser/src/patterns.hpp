@@ -1,17 +1,81 @@
 #pragma once
 
-// The six patterns of the TEXT format, compiled once per parse. The texts are
-// kept as the format states them; Pattern::compile makes their "\s" exactly
-// the Unicode White_Space characters.
+// Patterns: the PCRE2 wrapper (Pattern) and the six pattern texts of the format.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "pattern.hpp"
 #include "vellumo/error.hpp"
 
 namespace vellumo::parser {
+
+// A compiled regular expression (PCRE2, UTF-8, Unicode classes) with the
+// matching semantics the parser relies on: "^" and "$" only at the ends of the
+// subject, leftmost-first and greedy, "\d" Unicode-aware, and "\s" exactly the
+// characters with the Unicode White_Space property.
+
+// The capture groups of one match as slices of the subject; group 0 is the whole match.
+class PatternMatch {
+public:
+    static constexpr std::size_t max_groups = 2;
+
+    explicit PatternMatch(const std::array<std::string_view, max_groups + 1>& groups) : groups_(groups) {}
+
+    std::string_view group(std::size_t number) const { return groups_.at(number); }
+
+private:
+    std::array<std::string_view, max_groups + 1> groups_;
+};
+
+struct PatternOptions {
+    // A cheap byte test that returns false only for subjects the pattern cannot
+    // match, so the engine can be skipped for them.
+    bool (*may_match)(std::string_view subject) = nullptr;
+    // The engine's backtracking budget per match; 0 keeps the engine default.
+    std::uint32_t match_limit = 0;
+};
+
+// The text the engine compiles for the pattern `text`: the same pattern, with
+// every white-space class ("\s", "\S", "\h", "\H", and inside brackets also
+// [:space:], [:^space:], [:blank:], [:^blank:]) written out as the explicit
+// characters of the Unicode White_Space property ("\h": those that are not
+// vertical), because the engine's own classes also accept U+180E. Escapes
+// ("\\s" stays a backslash and an s), quoting with "\Q...\E" and comments
+// "(?#...)" are respected. Comments of the extended mode are not recognised.
+std::string engine_pattern_text(std::string_view text);
+
+class Pattern {
+public:
+    // `name` names the pattern in match failures. The engine compiles
+    // `engine_pattern_text(text)`. A compile failure returns the engine's message.
+    static Result<Pattern> compile(std::string name, std::string_view text, PatternOptions options = {});
+
+    Pattern(Pattern&&) noexcept;
+    Pattern& operator=(Pattern&&) noexcept;
+    ~Pattern();
+
+    // The match of the whole pattern against `subject`, which must be valid UTF-8,
+    // or nullopt when it does not match. An engine failure other than "no match"
+    // (for example an exhausted match limit) is an error naming the pattern and
+    // the engine's reason; it never turns into a silent "no match".
+    // Not thread-safe: the match scratch space is reused between calls.
+    Result<std::optional<PatternMatch>> match(std::string_view subject) const;
+
+private:
+    struct Engine;
+    explicit Pattern(std::unique_ptr<Engine> engine);
+
+    std::unique_ptr<Engine> engine_;
+};
+
+// The six patterns of the TEXT format, compiled once per parse. The texts are
+// kept as the format states them; Pattern::compile makes their "\s" exactly
+// the Unicode White_Space characters.
 
 inline constexpr std::string_view heading_pattern_text = R"(^(\d+(?:\.\d+)*\.?)\s+(.+)$)";
 inline constexpr std::string_view bullet_pattern_text = R"(^(\s*)-\s+(.+)$)";

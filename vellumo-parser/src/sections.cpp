@@ -1,15 +1,142 @@
+// Sections: the heading-line rule, decimal numbers, section numbering, node ids and the body reader.
+
 #include "sections.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
-#include "decimal.hpp"
-#include "node_id.hpp"
-#include "section_blocks.hpp"
-#include "section_numbering.hpp"
+#include "blocks.hpp"
 #include "vellumo/text.hpp"
 
 namespace vellumo::parser {
+
+// The heading-line rule.
+
+Result<bool> is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start,
+                             const Pattern& heading) {
+    // The neighbour tests are cheaper than the pattern, so they run first.
+    const bool blank_below = index + 1 < lines.size() && text::is_blank(lines[index + 1]);
+    if (!blank_below) return false;
+    const bool opens = index == 0 || index == body_start || text::is_blank(lines[index - 1]);
+    if (!opens) return false;
+    auto match = match_on_line(heading, lines[index], index);
+    if (!match) return fail(std::move(match).error());
+    return match->has_value();
+}
+
+// Decimal digit runs.
+
+Result<std::uint64_t> parse_decimal(std::string_view digits) {
+    // The patterns never capture an empty run; the message covers other callers.
+    if (digits.empty()) return fail("cannot parse integer from empty string");
+    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return fail("invalid digit found in string");
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (max - digit) / 10) return fail("number too large to fit in target type");
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+// Section numbering and hierarchy.
+
+namespace {
+
+std::string dotted(const SectionComponents& components) {
+    std::string text;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i > 0) text += '.';
+        text += std::to_string(components[i]);
+    }
+    return text;
+}
+
+Result<void> check_continues_numbering(std::uint64_t last, const std::uint64_t* previous_sibling, bool top_level,
+                                       std::size_t index) {
+    if (previous_sibling) {
+        // Siblings count up by one from 0 or 1, so the previous one is never the
+        // largest 64-bit value.
+        const std::uint64_t expected = *previous_sibling + 1;
+        if (last != expected)
+            return fail_at_line(index, "Section numbering jump: expected " + std::to_string(expected) + ", got " +
+                                           std::to_string(last) + ".");
+        return {};
+    }
+    if (top_level && last > 1) return fail_at_line(index, "First section under ROOT must start with 0 or 1.");
+    if (!top_level && last != 1) return fail_at_line(index, "First subsection must start with 1.");
+    return {};
+}
+
+}  // namespace
+
+std::size_t SectionComponentsHash::operator()(const SectionComponents& components) const noexcept {
+    // FNV-1a over the components.
+    std::size_t hash = 14695981039346656037ULL;
+    for (const std::uint64_t component : components) {
+        hash ^= component;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+Result<void> SectionNumbering::record(const SectionComponents& components, std::string_view normalised,
+                                      std::size_t index) {
+    if (components.size() > max_section_level) return fail_at_line(index, "Section nesting too deep.");
+    if (!numbers_read_.insert(components).second)
+        return fail_at_line(index, "Duplicate section number '" + std::string(normalised) + "' is forbidden.");
+
+    const SectionComponents parent(components.begin(), components.end() - 1);
+    const bool top_level = parent.empty();
+    if (!top_level && !numbers_read_.contains(parent))
+        return fail_at_line(index, "Invalid hierarchy: parent section '" + dotted(parent) + "' is missing.");
+
+    const std::uint64_t last = components.back();
+    const auto previous = last_child_.find(parent);
+    const std::uint64_t* previous_sibling = previous == last_child_.end() ? nullptr : &previous->second;
+    if (auto checked = check_continues_numbering(last, previous_sibling, top_level, index); !checked)
+        return fail(std::move(checked).error());
+    last_child_[parent] = last;
+    return {};
+}
+
+// Node identifiers.
+
+std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts) {
+    std::string id(prefix);
+    for (const std::string_view part : parts) {
+        if (part.empty()) continue;
+        id += '-';
+        for (const char c : part) id += c == ' ' ? '_' : c;
+    }
+    return id;
+}
+
+std::string section_id(std::string_view normalised_number) { return make_node_id("sec", {normalised_number}); }
+
+std::string paragraph_id(std::string_view number, std::size_t paragraph) {
+    return make_node_id("p", {number, std::to_string(paragraph)});
+}
+
+std::string bullet_list_id(std::string_view number, std::size_t list) {
+    return make_node_id("bl", {number, std::to_string(list)});
+}
+
+std::string ordered_list_id(std::string_view number, std::size_t list) {
+    return make_node_id("ol", {number, std::to_string(list)});
+}
+
+std::string bullet_item_id(std::string_view number, std::size_t list, std::size_t position) {
+    return make_node_id("li", {number, "b" + std::to_string(list), std::to_string(position)});
+}
+
+std::string ordered_item_id(std::string_view number, std::size_t list, std::size_t position) {
+    return make_node_id("li", {number, "o" + std::to_string(list), std::to_string(position)});
+}
+
+// The body and its sections.
 
 namespace {
 

@@ -1,14 +1,108 @@
 #pragma once
 
-// The body: sections with their numbering rules, each holding its blocks.
+// Sections: the heading-line rule, the body view, section numbering, node ids and the body reader.
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "body_view.hpp"
+#include "lines.hpp"
+#include "patterns.hpp"
 #include "vellumo/ast/document.hpp"
 #include "vellumo/error.hpp"
 
 namespace vellumo::parser {
+
+// The heading-line rule: which lines start a section.
+
+// True when line `index` matches the heading pattern, a blank line follows it,
+// and it is the first line, the body start, or below a blank line. A line that
+// only looks like a heading is ordinary content.
+Result<bool> is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start,
+                             const Pattern& heading);
+
+// What the section and block readers share: the lines, where the body starts
+// (the heading-line rule depends on it) and the compiled patterns.
+
+struct BodyView {
+    const SourceLines& lines;
+    std::size_t start = 0;
+    const Patterns& patterns;
+
+    std::size_t size() const { return lines.size(); }
+    std::string_view operator[](std::size_t index) const { return lines[index]; }
+
+    Result<bool> is_heading_line(std::size_t index) const {
+        return parser::is_heading_line(lines, index, start, patterns.heading);
+    }
+    Result<std::optional<PatternMatch>> match(const Pattern& pattern, std::size_t index) const {
+        return match_on_line(pattern, lines[index], index);
+    }
+};
+
+// Conversion of the digit runs that "\d" accepts (section number components,
+// ordered item numbers) to unsigned 64-bit values.
+
+// Bytes are read left to right; the first that is not an ASCII digit (a digit of
+// another script) fails with "invalid digit found in string", the first digit
+// that takes the value past 64 bits with "number too large to fit in target
+// type". The messages carry no line prefix.
+Result<std::uint64_t> parse_decimal(std::string_view digits);
+
+// The numbering and hierarchy rules of section headings, checked heading by
+// heading in document order.
+
+// A section number as its numeric components: "1.01" and "1.1" are both {1, 1}.
+using SectionComponents = std::vector<std::uint64_t>;
+
+struct SectionComponentsHash {
+    std::size_t operator()(const SectionComponents& components) const noexcept;
+};
+
+// The deepest section number allowed, in components.
+inline constexpr std::size_t max_section_level = 255;
+
+class SectionNumbering {
+public:
+    // Tests the heading on line `index` against every heading recorded so far and
+    // records it: the nesting depth, duplicates, a missing parent, and that each
+    // section continues its parent's numbering by one (a first child starts at 1,
+    // a first top-level section at 0 or 1). `normalised` is the number as written
+    // without its trailing dots, as duplicate messages name it.
+    Result<void> record(const SectionComponents& components, std::string_view normalised, std::size_t index);
+
+private:
+    std::unordered_set<SectionComponents, SectionComponentsHash> numbers_read_;
+    // The last component of the latest section under each parent; the empty
+    // list stands for the document root.
+    std::unordered_map<SectionComponents, std::uint64_t, SectionComponentsHash> last_child_;
+};
+
+// Node identifiers of the parser's nodes.
+
+// The prefix, then the non-empty parts with spaces turned into "_", joined with
+// "-": ("li", {"1.", "b0", "4"}) gives "li-1.-b0-4"; with no non-empty part
+// the identifier is the prefix alone.
+std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts);
+
+// The identifier of every node kind. `normalised_number` is the section number
+// without trailing dots; `number` is the section number as written, which every
+// block identifier carries. `paragraph` and `list` count the section's
+// paragraphs and lists from 0; `position` counts a list's items in line order.
+std::string section_id(std::string_view normalised_number);
+std::string paragraph_id(std::string_view number, std::size_t paragraph);
+std::string bullet_list_id(std::string_view number, std::size_t list);
+std::string ordered_list_id(std::string_view number, std::size_t list);
+std::string bullet_item_id(std::string_view number, std::size_t list, std::size_t position);
+std::string ordered_item_id(std::string_view number, std::size_t list, std::size_t position);
+
+// The body: sections with their numbering rules, each holding its blocks.
 
 // Reads from the body start to the last line and returns every section, of
 // every level, as a flat list in document order; numbers and levels carry the

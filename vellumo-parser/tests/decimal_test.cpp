@@ -1,4 +1,4 @@
-#include "decimal.hpp"
+#include "sections.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "node_id.hpp"
+#include "sections.hpp"
 
 #include <gtest/gtest.h>
 

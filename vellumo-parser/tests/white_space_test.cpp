@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "parser_test_support.hpp"
-#include "pattern.hpp"
+#include "patterns.hpp"
 #include "vellumo/parser/parse_document.hpp"
 #include "vellumo/text.hpp"
 

@@ -1,18 +1,44 @@
 #pragma once
 
-// Bullet lists: up to three levels, nested by two-space indentation steps.
+// Blocks of a section: paragraphs, bullet lists (indentation, nesting) and ordered lists (sequence).
 
 #include <cstddef>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "block_read.hpp"
-#include "body_view.hpp"
+#include "sections.hpp"
 #include "vellumo/ast/document.hpp"
 #include "vellumo/error.hpp"
 
 namespace vellumo::parser {
+
+// The result of the block readers of a section.
+
+// One block and the index of the line where reading continues.
+struct BlockRead {
+    ast::Node node;
+    std::size_t next = 0;
+};
+
+// The content of one section: paragraphs, bullet lists and ordered lists.
+
+struct SectionBlocks {
+    std::vector<ast::Node> blocks;
+    std::size_t end = 0;  // the next heading line, or the number of lines
+};
+
+// Reads from line `first` up to the next heading line or the end of the source.
+// `number` is the section number as written; it is part of every block id.
+Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t first, std::string_view number);
+
+// Reads the paragraph that starts on line `first`: that line and the lines
+// below it up to a blank line, a bullet item or an ordered item. Its text is
+// the lines joined with "\n", trimmed. `paragraph` is its index in the section.
+Result<BlockRead> read_paragraph(const BodyView& body, std::size_t first, std::string_view number,
+                                 std::size_t paragraph);
+
+// Bullet lists: up to three levels, nested by two-space indentation steps.
 
 inline constexpr std::size_t max_bullet_level = 2;  // levels 0, 1 and 2
 
@@ -48,5 +74,11 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
 // items are nested.
 Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std::string_view number,
                                    std::size_t list);
+
+// Reads the ordered list whose first item is on line `first`. Items stand at
+// column 0 and count up from 1; a blank line or any line that is not an item
+// ends the list. `list` is the list's index among the section's lists.
+Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std::string_view number,
+                                    std::size_t list);
 
 }  // namespace vellumo::parser

@@ -1,0 +1,205 @@
+// Blocks of a section: paragraphs, bullet lists (indentation, nesting) and ordered lists (sequence).
+
+#include "blocks.hpp"
+
+#include <string>
+
+#include "vellumo/text.hpp"
+
+namespace vellumo::parser {
+
+// The blocks of one section.
+
+namespace {
+
+enum class BlockStart { blank, heading, ordered_list, bullet_list, indented, paragraph };
+
+Result<BlockStart> classify(const BodyView& body, std::size_t index) {
+    if (text::is_blank(body[index])) return BlockStart::blank;
+    auto heading = body.is_heading_line(index);
+    if (!heading) return fail(std::move(heading).error());
+    if (*heading) return BlockStart::heading;
+    auto ordered = body.match(body.patterns.ordered_item, index);
+    if (!ordered) return fail(std::move(ordered).error());
+    if (*ordered) return BlockStart::ordered_list;
+    auto bullet = body.match(body.patterns.bullet, index);
+    if (!bullet) return fail(std::move(bullet).error());
+    if (*bullet) return BlockStart::bullet_list;
+    if (begins_with_space(body[index])) return BlockStart::indented;
+    return BlockStart::paragraph;
+}
+
+}  // namespace
+
+Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t first, std::string_view number) {
+    SectionBlocks content;
+    std::size_t paragraphs = 0;
+    std::size_t lists = 0;  // bullet and ordered lists share one counter
+    std::size_t index = first;
+    while (index < body.size()) {
+        auto start = classify(body, index);
+        if (!start) return fail(std::move(start).error());
+
+        Result<BlockRead> block;
+        switch (*start) {
+        case BlockStart::blank:
+            ++index;
+            continue;
+        case BlockStart::heading:
+            content.end = index;
+            return content;
+        case BlockStart::indented:
+            return fail_at_line(index, "Paragraphs must not start with whitespace.");
+        case BlockStart::ordered_list:
+            block = read_ordered_list(body, index, number, lists++);
+            break;
+        case BlockStart::bullet_list:
+            block = read_bullet_list(body, index, number, lists++);
+            break;
+        case BlockStart::paragraph:
+            block = read_paragraph(body, index, number, paragraphs++);
+            break;
+        }
+        if (!block) return fail(std::move(block).error());
+        content.blocks.push_back(std::move(block->node));
+        index = block->next;
+    }
+    content.end = index;
+    return content;
+}
+
+// Paragraphs.
+
+namespace {
+
+// A line continues the paragraph unless it is blank or starts a list. It is
+// never a heading line: the line above it belongs to the paragraph, so it is
+// neither blank nor the body start.
+Result<bool> continues_paragraph(const BodyView& body, std::size_t index) {
+    if (text::is_blank(body[index])) return false;
+    auto bullet = body.match(body.patterns.bullet, index);
+    if (!bullet) return fail(std::move(bullet).error());
+    if (*bullet) return false;
+    auto ordered = body.match(body.patterns.ordered_item, index);
+    if (!ordered) return fail(std::move(ordered).error());
+    return !ordered->has_value();
+}
+
+}  // namespace
+
+Result<BlockRead> read_paragraph(const BodyView& body, std::size_t first, std::string_view number,
+                                 std::size_t paragraph) {
+    std::size_t next = first + 1;
+    while (next < body.size()) {
+        auto continues = continues_paragraph(body, next);
+        if (!continues) return fail(std::move(continues).error());
+        if (!*continues) break;
+        ++next;
+    }
+    ast::Paragraph node;
+    node.text = text::trim(joined_lines(body.lines, first, next - 1));
+    node.node_id = paragraph_id(number, paragraph);
+    return BlockRead{std::move(node), next};
+}
+
+// Bullet lists.
+
+namespace {
+
+// The indentation tests of one bullet line. `previous` is the record of the
+// line above in the same list, if any.
+Result<BulletRecord> make_record(const PatternMatch& bullet, std::size_t index, const BulletRecord* previous) {
+    const std::size_t indentation = bullet.group(1).size();
+    if (indentation % 2 != 0) return fail_at_line(index, "Nested bullet indentation must use exact 2-space steps.");
+    if (indentation > 2 * max_bullet_level)
+        return fail_at_line(index, "Nested bullet list maximum depth is 3 levels (0..2 indentation levels).");
+    const std::size_t level = indentation / 2;
+    if (previous && level > previous->level + 1)
+        return fail_at_line(index, "Nested bullet list level jump is not allowed.");
+    return BulletRecord{text::trim(bullet.group(2)), level, index};
+}
+
+// The records of the list that starts at `first`, and the line after it. Blank
+// lines, heading lines and ordered items never match the bullet pattern, so the
+// list is exactly the run of lines that do.
+Result<std::vector<BulletRecord>> read_records(const BodyView& body, std::size_t first) {
+    std::vector<BulletRecord> records;
+    for (std::size_t index = first; index < body.size(); ++index) {
+        auto bullet = body.match(body.patterns.bullet, index);
+        if (!bullet) return fail(std::move(bullet).error());
+        if (!*bullet) break;
+        auto record = make_record(**bullet, index, records.empty() ? nullptr : &records.back());
+        if (!record) return fail(std::move(record).error());
+        records.push_back(*record);
+    }
+    return records;
+}
+
+}  // namespace
+
+Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, std::size_t level,
+                                       std::size_t position, const BulletListOwner& owner) {
+    BulletItems built;
+    while (position < records.size()) {
+        const BulletRecord& record = records[position];
+        if (record.level < level) break;
+        if (record.level > level) return fail_at_line(record.line_index, "Invalid nested bullet structure.");
+
+        ast::ListItemNode item{std::string(record.text), {}, bullet_item_id(owner.number, owner.list, position)};
+        ++position;
+        if (position < records.size() && records[position].level == level + 1) {
+            auto children = build_bullet_items(records, level + 1, position, owner);
+            if (!children) return fail(std::move(children).error());
+            item.children = std::move(children->items);
+            position = children->position;
+        }
+        built.items.push_back(std::move(item));
+    }
+    built.items.shrink_to_fit();  // the tree lives for the whole run
+    built.position = position;
+    return built;
+}
+
+Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std::string_view number,
+                                   std::size_t list) {
+    auto records = read_records(body, first);
+    if (!records) return fail(std::move(records).error());
+    auto items = build_bullet_items(*records, 0, 0, BulletListOwner{number, list});
+    if (!items) return fail(std::move(items).error());
+    ast::BulletList node;
+    node.items = std::move(items->items);
+    node.node_id = bullet_list_id(number, list);
+    return BlockRead{std::move(node), first + records->size()};
+}
+
+// Ordered lists.
+
+Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std::string_view number,
+                                    std::size_t list) {
+    ast::OrderedList node;
+    std::uint64_t expected = 1;
+    std::size_t index = first;
+    // A heading line also ends the list; it needs no test of its own here, as it
+    // neither begins with a space nor matches the item pattern.
+    for (; index < body.size(); ++index) {
+        const std::string_view line = body[index];
+        if (text::is_blank(line)) break;
+        if (begins_with_space(line)) return fail_at_line(index, "Ordered list items must start at column 0.");
+        auto item = body.match(body.patterns.ordered_item, index);
+        if (!item) return fail(std::move(item).error());
+        if (!*item) break;
+
+        auto written = parse_decimal((*item)->group(1));
+        if (!written) return fail(std::move(written).error());
+        if (*written != expected)
+            return fail_at_line(index, "Numbered list must be sequential: expected " + std::to_string(expected) +
+                                           ", got " + std::to_string(*written) + ".");
+        const std::size_t position = node.items.size();
+        node.items.push_back({std::string(text::trim((*item)->group(2))), {}, ordered_item_id(number, list, position)});
+        ++expected;
+    }
+    node.node_id = ordered_list_id(number, list);
+    return BlockRead{std::move(node), index};
+}
+
+}  // namespace vellumo::parser

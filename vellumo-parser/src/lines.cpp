@@ -1,0 +1,94 @@
+// Lines: source splitting, the line rules (tab, CR, trailing space, length, UTF-8) and the body boundary.
+
+#include "lines.hpp"
+
+#include "sections.hpp"  // the heading-line rule, which the body boundary uses
+#include "vellumo/text.hpp"
+
+namespace vellumo::parser {
+
+// The source lines.
+
+SourceLines split_lines(std::string_view source) {
+    SourceLines lines;
+    // Counted first so that the array of a large source is not regrown.
+    std::size_t line_count = 1;
+    for (std::size_t feed = source.find('\n'); feed != std::string_view::npos; feed = source.find('\n', feed + 1))
+        ++line_count;
+    lines.reserve(line_count);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = source.find('\n', start);
+        if (end == std::string_view::npos) break;
+        lines.push_back(source.substr(start, end - start));
+        start = end + 1;
+    }
+    lines.push_back(source.substr(start));
+    return lines;
+}
+
+std::string line_message(std::size_t index, std::string_view text) {
+    std::string message = "Line " + std::to_string(index + 1) + ": ";
+    message += text;
+    return message;
+}
+
+std::string_view joined_lines(const SourceLines& lines, std::size_t first, std::size_t last) {
+    const char* begin = lines[first].data();
+    const char* end = lines[last].data() + lines[last].size();
+    return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+bool begins_with_space(std::string_view line) { return !line.empty() && line.front() == ' '; }
+
+// The line rules.
+
+namespace {
+
+bool contains(std::string_view line, char byte) { return line.find(byte) != std::string_view::npos; }
+
+// A line of at most max_line_length bytes cannot hold more code points than
+// that, so only longer lines are counted.
+bool is_too_long(std::string_view line) {
+    return line.size() > max_line_length && text::count_code_points(line) > max_line_length;
+}
+
+}  // namespace
+
+Result<void> check_line_rules(const SourceLines& lines) {
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::string_view line = lines[index];
+        if (line.empty()) continue;
+        if (contains(line, '\t')) return fail_at_line(index, "Tab character is forbidden (spaces only).");
+        if (contains(line, '\r')) return fail_at_line(index, "Windows-style CR characters are forbidden.");
+        if (line.back() == ' ') return fail_at_line(index, "Trailing whitespace is forbidden.");
+        if (is_too_long(line)) return fail_at_line(index, "Maximum line length is 10_000 characters.");
+    }
+    return {};
+}
+
+Result<void> check_utf8(std::string_view source, const SourceLines& lines) {
+    if (text::is_valid_utf8(source)) return {};
+    // A line feed is never part of a multi-byte sequence, so the text is valid
+    // exactly when every line is.
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        if (!text::is_valid_utf8(lines[index])) return fail_at_line(index, "Invalid UTF-8 byte sequence.");
+    return {};
+}
+
+// The body boundary.
+
+Result<BodyBoundary> find_body_boundary(const SourceLines& lines, const Pattern& heading) {
+    // Before the body start is known, the heading-line rule with a body start of
+    // 0 asks exactly for this: line 0 matching above a blank line, or a later
+    // line matching with blank lines on both sides.
+    constexpr std::size_t no_body_start_yet = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        auto is_heading = is_heading_line(lines, index, no_body_start_yet, heading);
+        if (!is_heading) return fail(std::move(is_heading).error());
+        if (*is_heading) return BodyBoundary{index, index};
+    }
+    return BodyBoundary{lines.size(), 0};
+}
+
+}  // namespace vellumo::parser

@@ -1,0 +1,65 @@
+#pragma once
+
+// Lines: source splitting, the line rules (tab, CR, trailing space, length, UTF-8) and the body boundary.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patterns.hpp"
+#include "vellumo/error.hpp"
+
+namespace vellumo::parser {
+
+// The source split into lines, and the "Line {N}: " form of messages that name one.
+
+// Views into the source text, one per line. Every line feed ends a line and the
+// text after the last one is one more line, so "" is one empty line and a final
+// line feed leaves a final empty line. Carriage returns stay in the line.
+using SourceLines = std::vector<std::string_view>;
+
+SourceLines split_lines(std::string_view source);
+
+// "Line {N}: " followed by `text`, N being the 1-based number of line `index`.
+std::string line_message(std::size_t index, std::string_view text);
+
+inline std::unexpected<Error> fail_at_line(std::size_t index, std::string_view text) {
+    return fail(line_message(index, text));
+}
+
+// The lines first..last (both included) as one slice of the source: lines are
+// adjacent in the source, so this is their text joined with "\n", without a copy.
+std::string_view joined_lines(const SourceLines& lines, std::size_t first, std::size_t last);
+
+bool begins_with_space(std::string_view line);
+
+// The line rules: tests that every non-empty line passes before any structural
+// rule runs, so a violation anywhere wins over every structural error.
+
+// Longest line allowed, in code points.
+inline constexpr std::size_t max_line_length = 10'000;
+
+// Checks every line in order; the first failing test of the first failing line
+// decides the message.
+Result<void> check_line_rules(const SourceLines& lines);
+
+// The source must be UTF-8 for the patterns to run. The command line only hands
+// over validated text, so this names the first offending line for other callers.
+Result<void> check_utf8(std::string_view source, const SourceLines& lines);
+
+// Where the front matter ends and the body begins.
+
+struct BodyBoundary {
+    std::size_t front_end = 0;   // the front matter is lines [0, front_end)
+    std::size_t body_start = 0;  // the body reader starts here
+};
+
+// The first heading-like line with blank lines around it ends the front matter
+// and starts the body. A first line that matches the heading pattern above a
+// blank line leaves the front matter empty. Without such a line the front
+// matter is the whole source and the body reader starts at line 0, where it
+// meets content outside any section.
+Result<BodyBoundary> find_body_boundary(const SourceLines& lines, const Pattern& heading);
+
+}  // namespace vellumo::parser
