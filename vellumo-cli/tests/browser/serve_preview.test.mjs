@@ -1,0 +1,145 @@
+// Runs `vellumo-cli serve` on the sample project and watches the preview in
+// headless Chromium while the project is edited: the page reloads in place
+// and keeps its scroll position, a failed build shows its report above the
+// page until it is fixed, and style sheet and image changes show up.
+//
+// Environment: VELLUMO_CLI (the program), CHROMIUM (defaults to /usr/bin/chromium).
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { appendFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const cli = process.env.VELLUMO_CLI;
+assert.ok(cli, 'VELLUMO_CLI must name the vellumo-cli binary');
+
+// Every wait is bounded; none of them measures time.
+const wait = { timeout: 15000 };
+
+let workDir, project, server, serverErr = '', context, page, url;
+
+// Resolves with the first line the server prints, or rejects when it ends first.
+function servingLine(child) {
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const end = out.indexOf('\n');
+      if (end >= 0) resolve(out.slice(0, end));
+    });
+    child.on('exit', (code) => reject(new Error(`serve ended with ${code}: ${serverErr}`)));
+  });
+}
+
+function replaceIn(file, from, to) {
+  const text = readFileSync(file, 'utf8');
+  assert.ok(text.includes(from), `${file} contains ${from}`);
+  writeFileSync(file, text.replace(from, to));
+}
+
+// Marks the current document, so that a reload can be told apart from it.
+async function markDocument() {
+  await page.evaluate(() => { window.__vellumoOldDocument = true; });
+}
+
+async function waitForReload() {
+  await page.waitForFunction(() => !window.__vellumoOldDocument && document.readyState === 'complete', null, wait);
+}
+
+before(async () => {
+  workDir = mkdtempSync(join(tmpdir(), 'vellumo-serve-browser-'));
+  project = join(workDir, 'demo');
+  execFileSync(cli, ['init', project]);
+  server = spawn(cli, ['serve', project, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  server.stdout.setEncoding('utf8');
+  server.stderr.setEncoding('utf8');
+  server.stderr.on('data', (chunk) => { serverErr += chunk; });
+  const line = await servingLine(server);
+  const match = /^Serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);
+  assert.ok(match, line);
+  url = match[1];
+
+  context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1280, height: 500 },
+    args: [
+      '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+  });
+  page = context.pages()[0] ?? await context.newPage();
+  await page.goto(url, { waitUntil: 'load' });
+});
+
+after(async () => {
+  await context?.close();
+  if (server && server.exitCode === null) {
+    server.kill('SIGKILL');
+    await once(server, 'exit');
+  }
+  if (workDir) rmSync(workDir, { recursive: true, force: true });
+});
+
+test('a source change reloads the page and keeps the scroll position', async () => {
+  await page.evaluate(() => window.scrollTo(0, 900));
+  const before = await page.evaluate(() => window.scrollY);
+  assert.ok(before > 0, 'the page scrolls');
+  await markDocument();
+  // Same length: the layout above the reader's position stays the same.
+  replaceIn(join(project, 'input.vlm'), 'SIDECAR Capability Demonstration', 'Reloaded Capability Demonstration');
+  await waitForReload();
+  await page.waitForFunction(() => document.body.innerText.includes('Reloaded Capability'), null, wait);
+  // Restored once the reloaded page has loaded.
+  await page.waitForFunction((y) => Math.abs(window.scrollY - y) <= 1, before, wait)
+    .catch(async () => assert.fail(`scrollY ${await page.evaluate(() => window.scrollY)}, was ${before}`));
+});
+
+test('a failed build shows its report above the page until it is fixed', async () => {
+  const source = join(project, 'input.vlm');
+  replaceIn(source, 'This document demonstrates', 'This\tdocument demonstrates');
+  const overlay = page.locator('#vellumo-live-overlay');
+  await overlay.waitFor({ state: 'visible', ...wait });
+  const text = await overlay.textContent();
+  assert.match(text, /^Error: Line \d+: Tab character is forbidden \(spaces only\)\.\n$/);
+  // On top of the page, and the page is still the last good one.
+  const onTop = await page.evaluate(() => document.elementFromPoint(20, 20)?.closest('#vellumo-live-overlay') !== null);
+  assert.ok(onTop);
+  assert.ok(await page.evaluate(() => document.body.innerText.includes('Reloaded Capability')));
+  assert.ok(serverErr.includes(text), 'the report went to standard error too');
+
+  await markDocument();
+  replaceIn(source, 'This\tdocument demonstrates', 'This document demonstrates');
+  await waitForReload();
+  assert.equal(await page.locator('#vellumo-live-overlay').count(), 0);
+});
+
+test('a style sheet change shows', async () => {
+  await markDocument();
+  appendFileSync(join(project, 'SIDECAR', 'css', 'layout.css'), '\n.vlm-layout { background-color: rgb(10, 20, 30); }\n');
+  await waitForReload();
+  await page.waitForFunction(
+    () => getComputedStyle(document.querySelector('.vlm-layout')).backgroundColor === 'rgb(10, 20, 30)', null, wait);
+});
+
+test('a figure image change shows', async () => {
+  const image = page.locator('img.vlm-figure-img');
+  assert.equal(await image.evaluate((img) => img.naturalWidth), 960);
+  await markDocument();
+  writeFileSync(join(project, 'SIDECAR', 'assets', 'imgs', 'sidecar-demo.svg'),
+    '<svg xmlns="http://www.w3.org/2000/svg" width="321" height="123"><rect width="321" height="123" fill="#c00"/></svg>\n');
+  await waitForReload();
+  await page.waitForFunction(() => document.querySelector('img.vlm-figure-img')?.naturalWidth === 321, null, wait);
+});
+
+test('SIGINT stops the server with status 0', async () => {
+  const exited = once(server, 'exit');
+  server.kill('SIGINT');
+  const [code, signal] = await exited;
+  assert.equal(signal, null);
+  assert.equal(code, 0);
+});
