@@ -9,10 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "version.hpp"  // program_version
+
 namespace vellumo::cli {
 
 inline constexpr const char* program_name = "vellumo-cli";
-inline constexpr const char* program_version = "2026.4.19-1030";
 
 struct ParseCommand {
     std::filesystem::path input;
