@@ -23,11 +23,6 @@ standing alone between blank lines:
     @file PATH LANG      a file of the repository (PATH relative to
                          docs/guide), shown as a code block
 
-Placeholder names that the renderer fills after the body is in place (the
-base template's style sheets and empty ones, {BODY} of the layout, {CODE} of
-code blocks) would be replaced inside the Guide's own text; the generator puts
-a WORD JOINER after their opening brace, in prose and in code blocks alike.
-
 In prose, "\\." stands for a full stop followed by an invisible WORD JOINER
 (U+2060), which keeps a dotted word such as a file name from becoming a link.
 
@@ -57,14 +52,6 @@ WORD_JOINER = "\u2060"
 # Where the examples appear to run, in transcripts (the scratch directory is replaced by it).
 SHOWN_WORK_DIR = "/home/ada/work"
 
-
-LATE_PLACEHOLDERS = re.compile(r"\{(?=(COVER|CSS|CSS_RESET|CSS_VARIABLES|CSS_LAYOUT|CSS_BLOCKS|CSS_HEADER|CSS_COVER|"
-                               r"HEADER_SVG_CSS|LAYOUT_CSS|COVER_CSS|SECTION_CSS|PARAGRAPH_CSS|LIST_CSS|FIGURE_CSS|"
-                               r"CODE_BLOCK_CSS|ADMONITION_CSS|TABLE_CSS|SCRIPTS|BODY|CODE)\})")
-
-
-def protect(text):
-    return LATE_PLACEHOLDERS.sub("{" + WORD_JOINER, text)
 
 
 def fail(message):
@@ -259,7 +246,7 @@ def expand_source(source_text):
         else:
             if out and out[-1].startswith("@@marker ") and line != "":
                 fail("guide.src line %d: a marker must be followed by a blank line" % (i + 1))
-            out.append(protect(line.replace("\\.", "." + WORD_JOINER)))
+            out.append(line.replace("\\.", "." + WORD_JOINER))
         i += 1
     return "\n".join(out), blocks
 
@@ -317,7 +304,7 @@ def generate(cli):
         lines = ['  - id: "guide-%d"' % n, '    type: "code_block"', "    language: %s" % yaml_string(block.language)]
         if block.caption:
             lines.append("    caption: %s" % yaml_string(block.caption))
-        lines += ["    content: %s" % yaml_string(protect(block.content)), "    target:",
+        lines += ["    content: %s" % yaml_string(block.content), "    target:",
                   "      section: %s" % yaml_string(section), target]
         entries.append("\n".join(lines))
     head = read(os.path.join(GUIDE, "sidecar.head.yaml"))
