@@ -1,8 +1,14 @@
 #include "hostile_inputs.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <stdexcept>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "vellumo/file_io.hpp"
 #include "vellumo/text.hpp"
@@ -340,6 +346,40 @@ std::string random_bytes(std::size_t bytes) {
     for (char& c : out) c = static_cast<char>(random() & 0xFF);
     return out;
 }
+
+// ---------------------------------------------------------------- memory
+
+#if defined(__linux__) && !defined(VELLUMO_HOSTILE_SANITIZED)
+
+AddressSpaceBudget::AddressSpaceBudget(std::size_t bytes) {
+    // The first field of /proc/self/statm is the size of the address space in pages.
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    if (!(statm >> pages)) return;
+    const auto page_size = static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0) return;
+    const unsigned long long cap = pages * page_size + bytes;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= cap) return;
+    previous_ = limit.rlim_cur;
+    limit.rlim_cur = cap;
+    lowered_ = setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+AddressSpaceBudget::~AddressSpaceBudget() {
+    if (!lowered_) return;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0) return;
+    limit.rlim_cur = previous_;
+    (void)setrlimit(RLIMIT_AS, &limit);
+}
+
+#else
+
+AddressSpaceBudget::AddressSpaceBudget(std::size_t) {}
+AddressSpaceBudget::~AddressSpaceBudget() = default;
+
+#endif
 
 // ---------------------------------------------------------------- files
 

@@ -203,6 +203,26 @@ std::string all_scalar_values(std::size_t bytes);
 // Pseudo-random bytes (fixed seed).
 std::string random_bytes(std::size_t bytes);
 
+// ---------------------------------------------------------------- memory
+
+// While it lives, caps the address space of the process at its present size
+// plus `bytes`, so that a stage which allocates far more than its input makes
+// the case fail with an allocation failure instead of passing slowly. Plain
+// builds on Linux only; elsewhere, and under sanitizers (whose runtimes
+// reserve huge shadow mappings), it does nothing and the executable's own cap
+// stands.
+class AddressSpaceBudget {
+public:
+    explicit AddressSpaceBudget(std::size_t bytes);
+    ~AddressSpaceBudget();
+    AddressSpaceBudget(const AddressSpaceBudget&) = delete;
+    AddressSpaceBudget& operator=(const AddressSpaceBudget&) = delete;
+
+private:
+    bool lowered_ = false;
+    unsigned long long previous_ = 0;  // the soft limit before
+};
+
 // ---------------------------------------------------------------- files
 
 // A fresh directory below the system's temporary directory, removed with its

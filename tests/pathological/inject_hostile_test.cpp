@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "hostile_inputs.hpp"
 #include "vellumo/ast/json_writer.hpp"
@@ -235,6 +236,31 @@ TEST(HostileSidecarYaml, TenThousandAliasesOfOneEntryAreEachApplied) {
     const ast::SectionNode& other = section_at(*final_tree, 1);
     ASSERT_EQ(other.children.size(), 10'001u);
     EXPECT_EQ(other.children.back().as<ast::Paragraph>().node_id, "inj-paragraph-9999");
+}
+
+TEST(HostileSidecarBrackets, FlowNestingFarBeyondTheReadersLimitEndsWithItsMessageWithinABudget) {
+    // Megabytes of flow collections that never close. The YAML reader would
+    // queue a token or two for every bracket before refusing the depth, about
+    // a hundred times the text's size; the sidecar reader refuses the text
+    // within a few times its size, with the message that reading it whole
+    // gives: the position is the end of the text, on its last line.
+    const std::string entry = "render:\n  theme: x\ninjections:\n  - type: note\n    target: {section: \"1\"}\n"
+                              "    render_hints: ";
+    const std::string texts[] = {
+        entry + repeated("[", input_bytes),
+        entry + repeated("[ {\n", input_bytes / 4),
+        repeated("{\"a\": ", input_bytes / 6) + "\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 120));
+        const std::string message = "yaml-cpp: error at line " + std::to_string(count_of(text, "\n") + 1) +
+                                    ", column 1: collections nested too deeply (the YAML reader stops at 500 levels)";
+        const AddressSpaceBudget budget(64 * megabyte + 4 * text.size());
+        const auto root = inject::read_sidecar(text);
+        ASSERT_FALSE(root.has_value());
+        EXPECT_EQ(root.error().message, "failed to parse sidecar YAML");
+        EXPECT_EQ(root.error().causes, std::vector<std::string>{message});
+    }
 }
 
 TEST(HostileSidecarAliasedKeys, ALongKeyNamedByManyAliasesEndsWithAnError) {

@@ -13,6 +13,7 @@
 #include "block_scalar.hpp"
 #include "reader_escapes.hpp"
 #include "scalar_resolution.hpp"
+#include "yaml_nesting_scan.hpp"
 #include "yaml_text_check.hpp"
 
 namespace vellumo::inject::yaml {
@@ -135,16 +136,23 @@ private:
     std::vector<NodeIndex> anchors_;  // node index by the reader's anchor id
 };
 
-std::string position_prefix(const YAML::Mark& mark) {
-    return "yaml-cpp: error at line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1) +
-           ": ";
+// Where the reader stopped at its depth limit.
+struct DepthLimitReached {
+    long long position = 0;  // bytes read, not counting a byte order mark
+    long long line = 0;      // 0-based, as the reader counts
+    long long column = 0;    // 0-based
+    int depth = 0;
+};
+
+std::string depth_limit_message(const DepthLimitReached& stop) {
+    // The reader's own text for this case says "bad file".
+    return "yaml-cpp: error at line " + std::to_string(stop.line + 1) + ", column " + std::to_string(stop.column + 1) +
+           ": collections nested too deeply (the YAML reader stops at " + std::to_string(stop.depth) + " levels)";
 }
 
-}  // namespace
-
-Result<Tree> parse_yaml_tree(std::string_view text) {
-    if (auto checked = check_yaml_characters(text); !checked) return fail(checked.error());
-
+// Reads `text` with the YAML reader; `depth_limit` tells where the reader
+// stopped when that is why it failed.
+Result<Tree> read_tree(std::string_view text, std::optional<DepthLimitReached>& depth_limit) {
     Tree tree;
     try {
         std::ispanstream input(std::span<const char>(text.data(), text.size()));
@@ -153,9 +161,8 @@ Result<Tree> parse_yaml_tree(std::string_view text) {
         while (parser.HandleNextDocument(builder)) {
         }
     } catch (const YAML::DeepRecursion& error) {
-        // The reader's own text for this case says "bad file".
-        return fail(position_prefix(error.mark) + "collections nested too deeply (the YAML reader stops at " +
-                    std::to_string(error.depth()) + " levels)");
+        depth_limit = DepthLimitReached{error.mark.pos, error.mark.line, error.mark.column, error.depth()};
+        return fail(depth_limit_message(*depth_limit));
     } catch (const YAML::Exception& error) {
         return fail(std::string(error.what()));
     } catch (const SecondDocument&) {
@@ -168,6 +175,57 @@ Result<Tree> parse_yaml_tree(std::string_view text) {
         return fail("the YAML reader failed for an unknown reason");
     }
     return tree;
+}
+
+// The reader's limit on nested collections.
+constexpr std::size_t reader_depth_limit = 500;
+
+// The reader's depth error for a text of flow collections nested far deeper
+// than its limit, found without letting the reader queue the whole nesting.
+//
+// The reader is given the text only up to the bracket where the nesting
+// reaches twice its limit, followed by the closing bracket of that collection.
+// Where the reader agrees that a collection opens at that bracket, the closing
+// bracket settles nothing; where it does not (the scan was fooled), the stray
+// bracket is an error of its own. The rest of the whole text is harmless (see
+// find_deep_flow_nesting): the reader's scanner would neither fail on it nor
+// settle any token pending before it, so in the whole text its parser meets the
+// same tokens in the same state and stops at the same node. The position it
+// reports is where its scanner stood: when that is the end of the shortened
+// text (the scanner reads on until it can tell whether the open collections are
+// mapping keys, and its column is 0 at the end), the whole text's position is
+// its end too, on the same line plus the line feeds after the cut. Any other
+// outcome gives nothing, and the whole text is read as usual.
+std::optional<std::string> refuse_deep_flow_nesting(std::string_view text) try {
+    const auto deep = find_deep_flow_nesting(text, 2 * reader_depth_limit);
+    if (!deep) return std::nullopt;
+    std::string shortened(text.substr(0, deep->end));
+    shortened.push_back(deep->closer);
+    std::optional<DepthLimitReached> depth_limit;
+    (void)read_tree(shortened, depth_limit);
+    if (!depth_limit) return std::nullopt;
+    // The reader's positions do not count a byte order mark.
+    const std::size_t counted = shortened.size() - (shortened.starts_with(utf8_bom) ? utf8_bom.size() : 0);
+    if (depth_limit->position != static_cast<long long>(counted) || depth_limit->column != 0) return std::nullopt;
+    depth_limit->line += static_cast<long long>(deep->line_feeds_after);
+    return depth_limit_message(*depth_limit);
+} catch (const std::bad_alloc&) {
+    return std::nullopt;  // the whole text is read as usual
+}
+
+}  // namespace
+
+Result<Tree> parse_yaml_tree(std::string_view text) {
+    if (auto checked = check_yaml_characters(text); !checked) return fail(checked.error());
+    if (auto refused = refuse_deep_flow_nesting(text)) return fail(std::move(*refused));
+    std::optional<DepthLimitReached> depth_limit;
+    return read_tree(text, depth_limit);
+}
+
+Result<Tree> parse_yaml_tree_in_full(std::string_view text) {
+    if (auto checked = check_yaml_characters(text); !checked) return fail(checked.error());
+    std::optional<DepthLimitReached> depth_limit;
+    return read_tree(text, depth_limit);
 }
 
 }  // namespace vellumo::inject::yaml

@@ -40,6 +40,13 @@ struct Tree {
 // Parses `text`, which must hold at most one YAML document. The error's
 // message is the reason (the YAML reader's own message, or why the text was
 // refused before reaching it).
+//
+// Flow collections nested far deeper than the reader goes are refused before
+// the reader reads the whole text (see yaml_nesting_scan.hpp), with the
+// message and position that the whole reading would give.
 Result<Tree> parse_yaml_tree(std::string_view text);
+
+// The same, always reading the whole text: what parse_yaml_tree must agree with.
+Result<Tree> parse_yaml_tree_in_full(std::string_view text);
 
 }  // namespace vellumo::inject::yaml
