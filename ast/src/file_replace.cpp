@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "file_kind.hpp"
 #include "vellumo/file_io.hpp"
@@ -129,35 +131,45 @@ Result<void> replace_check(const fs::path& path) {
     return {};
 }
 
-Result<void> write_new_file(const fs::path& target, const std::function<void(const PieceSink&)>& produce) {
+// The new file of a replacement, open for writing.
+struct NewFile {
     int fd = -1;
-    std::optional<UnfinishedFile> file;
-    for (unsigned attempt = 0; attempt < creation_attempts && fd < 0; ++attempt) {
+    std::unique_ptr<UnfinishedFile> file;
+};
+
+Result<NewFile> create_new_file(const fs::path& target) {
+    NewFile created;
+    for (unsigned attempt = 0; attempt < creation_attempts && created.fd < 0; ++attempt) {
         const fs::path candidate = new_file_name(target, attempt);
         clear_failure();
-        fd = _wopen(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd >= 0) file.emplace(candidate);
+        created.fd = _wopen(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (created.fd >= 0) created.file = std::make_unique<UnfinishedFile>(candidate);
         else if (errno != EEXIST) return fail(last_failure());
     }
-    if (fd < 0) return fail(os_error_text(EEXIST));
+    if (created.fd < 0) return fail(os_error_text(EEXIST));
+    return created;
+}
 
-    std::optional<std::string> failure;
-    produce([&](std::string_view piece) {
-        while (!failure && !piece.empty()) {
-            const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(piece.size(), 1u << 30));
-            clear_failure();
-            const int n = _write(fd, piece.data(), chunk);
-            if (n <= 0) failure = last_failure();
-            else piece.remove_prefix(static_cast<std::size_t>(n));
-        }
-    });
-    clear_failure();
-    if (_close(fd) != 0 && !failure) failure = last_failure();
-    if (failure) return fail(*failure);
+Result<void> write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        clear_failure();
+        const int n = _write(fd, bytes.data(), chunk);
+        if (n <= 0) return fail(last_failure());
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
 
+Result<void> close_new_file(int fd) {
     clear_failure();
-    if (!MoveFileExW(file->path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail(last_failure());
-    file->complete();
+    if (_close(fd) != 0) return fail(last_failure());
+    return {};
+}
+
+Result<void> move_over(const fs::path& from, const fs::path& target) {
+    clear_failure();
+    if (!MoveFileExW(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail(last_failure());
     return {};
 }
 
@@ -211,34 +223,38 @@ void keep_attributes(int fd, const struct stat& replaced) {
     if (::geteuid() == 0) (void)::fchown(fd, replaced.st_uid, replaced.st_gid);
 }
 
-Result<void> write_new_file(const fs::path& target, const std::function<void(const PieceSink&)>& produce) {
-    struct stat replaced {};
-    const bool replaces_regular_file = ::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
-
+// The new file of a replacement, open for writing, and what it replaces.
+struct NewFile {
     int fd = -1;
-    std::optional<UnfinishedFile> file;
-    for (unsigned attempt = 0; attempt < creation_attempts && fd < 0; ++attempt) {
+    std::unique_ptr<UnfinishedFile> file;
+    bool replaces_regular_file = false;
+    struct stat replaced {};
+};
+
+Result<NewFile> create_new_file(const fs::path& target) {
+    NewFile created;
+    created.replaces_regular_file = ::lstat(target.c_str(), &created.replaced) == 0 && S_ISREG(created.replaced.st_mode);
+    for (unsigned attempt = 0; attempt < creation_attempts && created.fd < 0; ++attempt) {
         const fs::path candidate = new_file_name(target, attempt);
         // An interrupt between creating the file and registering it would leave it behind.
         const InterruptsHeld held;
         // Mode 0666 less the umask, as for any file the program creates.
-        fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        created.fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         const int open_error = errno;
-        if (fd >= 0) file.emplace(candidate);
+        if (created.fd >= 0) created.file = std::make_unique<UnfinishedFile>(candidate);
         else if (open_error != EEXIST) return fail(os_error_text(open_error));
     }
-    if (fd < 0) return fail(os_error_text(EEXIST));
+    if (created.fd < 0) return fail(os_error_text(EEXIST));
+    return created;
+}
 
-    Result<void> written;
-    produce([&](std::string_view piece) {
-        if (written) written = write_all(fd, piece);
-    });
-    if (written && replaces_regular_file) keep_attributes(fd, replaced);
-    if (::close(fd) != 0 && written) written = fail(os_error_text(errno));
-    if (!written) return written;
+Result<void> close_new_file(int fd) {
+    if (::close(fd) != 0) return fail(os_error_text(errno));
+    return {};
+}
 
-    if (::rename(file->path().c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
-    file->complete();
+Result<void> move_over(const fs::path& from, const fs::path& target) {
+    if (::rename(from.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
     return {};
 }
 
@@ -256,9 +272,52 @@ Result<void> check_replaceable(const fs::path& path) {
     return replace_check(path);
 }
 
+struct FileReplacement::State {
+    fs::path target;
+    NewFile new_file;
+    Result<void> written;  // the first failure of a write
+};
+
+Result<FileReplacement> FileReplacement::begin(const fs::path& target) {
+    if (auto replaceable = check_replaceable(target); !replaceable) return fail(std::move(replaceable.error()));
+    auto new_file = create_new_file(target);
+    if (!new_file) return fail(std::move(new_file.error()));
+    FileReplacement replacement;
+    replacement.state_ = std::make_unique<State>(State{target, std::move(*new_file), {}});
+    return replacement;
+}
+
+FileReplacement::FileReplacement() = default;
+FileReplacement::FileReplacement(FileReplacement&&) noexcept = default;
+FileReplacement& FileReplacement::operator=(FileReplacement&&) noexcept = default;
+
+FileReplacement::~FileReplacement() {
+    // Uncommitted: the new file is closed, and removed by its UnfinishedFile.
+    if (state_ && state_->new_file.fd >= 0) (void)close_new_file(state_->new_file.fd);
+}
+
+void FileReplacement::write(std::string_view bytes) {
+    if (state_->written && !bytes.empty()) state_->written = write_all(state_->new_file.fd, bytes);
+}
+
+Result<void> FileReplacement::commit() {
+    NewFile& new_file = state_->new_file;
+    if (!state_->written) return fail(std::move(state_->written.error()));
+#ifndef _WIN32
+    if (new_file.replaces_regular_file) keep_attributes(new_file.fd, new_file.replaced);
+#endif
+    const int fd = std::exchange(new_file.fd, -1);
+    if (auto closed = close_new_file(fd); !closed) return closed;
+    if (auto moved = move_over(new_file.file->path(), state_->target); !moved) return moved;
+    new_file.file->complete();
+    return {};
+}
+
 Result<void> write_pieces(const fs::path& path, const std::function<void(const PieceSink&)>& produce) {
-    if (auto replaceable = check_replaceable(path); !replaceable) return replaceable;
-    return write_new_file(path, produce);
+    auto replacement = FileReplacement::begin(path);
+    if (!replacement) return fail(std::move(replacement.error()));
+    produce([&replacement](std::string_view piece) { replacement->write(piece); });
+    return replacement->commit();
 }
 
 Result<void> write_bytes(const fs::path& path, std::string_view bytes) {

@@ -67,18 +67,16 @@ Result<void> write_base_after_failed_sidecar(const BuildPlan& plan, const ast::D
     return fail(std::move(sidecar_failure));
 }
 
-// The page, with the render files it was made from.
-struct RenderedPage {
-    render::RenderInputs inputs;
-    std::string html;
-};
-
-Result<RenderedPage> render_page(const BuildPlan& plan, const ast::Document& final_ast) {
-    auto inputs = render::load_render_inputs(final_ast, plan.root_dir, {.sandbox = plan.sandbox});
-    if (!inputs) return fail(std::move(inputs.error()));
-    auto html = render::render_html(final_ast, *inputs);
-    if (!html) return fail(std::move(html.error()));
-    return RenderedPage{std::move(*inputs), std::move(*html)};
+// The page streamed into the new file of its output, not yet in place: a
+// page that fails halfway is dropped with it.
+Result<file_io::FileReplacement> write_page(const BuildPlan& plan, const ast::Document& final_ast,
+                                            const render::RenderInputs& render_inputs) {
+    auto page = file_io::FileReplacement::begin(plan.html_out);
+    if (!page) return fail(std::move(page.error()).wrap(html_context + display(plan.html_out)));
+    if (auto rendered = render::render_html(final_ast, render_inputs, [&page](std::string_view piece) { page->write(piece); });
+        !rendered)
+        return fail(std::move(rendered.error()));
+    return page;
 }
 
 }  // namespace
@@ -90,17 +88,21 @@ Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
     if (!injected) return write_base_after_failed_sidecar(plan, *base, std::move(injected.error()));
     const ast::Document& final_ast = *injected ? **injected : *base;
 
-    auto page = render_page(plan, final_ast);
-    if (!page) return fail(std::move(page.error()));
+    auto render_inputs = render::load_render_inputs(final_ast, plan.root_dir, {.sandbox = plan.sandbox});
+    if (!render_inputs) return fail(std::move(render_inputs.error()));
 
     std::vector<InputFileRole> inputs = source_files(plan);
-    add_render_files(page->inputs, inputs);
+    add_render_files(*render_inputs, inputs);
     std::vector<OutputFileRole> outputs;
     if (plan.base_json_out) outputs.push_back({base_json_context, "BASE AST JSON", *plan.base_json_out});
     if (plan.final_json_out) outputs.push_back({final_json_context, "FINAL AST JSON", *plan.final_json_out});
     outputs.push_back({html_context, "output HTML file", plan.html_out});
     if (auto checked = check_outputs(outputs, inputs); !checked) return checked;
 
+    // The page is made into its new file first and put in place last: the
+    // trees' JSON files come before it in the pipeline, so they are written
+    // even when the page cannot be, and their failures are reported first.
+    auto page = write_page(plan, final_ast, *render_inputs);
     if (plan.base_json_out) {
         if (auto r = write_with_context(write_json_file(*plan.base_json_out, *base), base_json_context, *plan.base_json_out);
             !r)
@@ -112,7 +114,8 @@ Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
             !r)
             return r;
     }
-    return write_with_context(file_io::write_bytes(plan.html_out, page->html), html_context, plan.html_out);
+    if (!page) return fail(std::move(page.error()));
+    return write_with_context(page->commit(), html_context, plan.html_out);
 }
 
 Result<void> run_build(const BuildCommand& command, std::ostream& warnings) {
@@ -131,10 +134,10 @@ Result<std::string> build_page(const BuildPlan& plan, std::ostream& warnings,
     if (!injected) return fail(std::move(injected.error()));
     const ast::Document& final_ast = *injected ? **injected : *base;
 
-    auto page = render_page(plan, final_ast);
-    if (!page) return fail(std::move(page.error()));
-    for (const render::InputFile& file : page->inputs.files) looked_up.push_back(file.path);
-    return std::move(page->html);
+    auto render_inputs = render::load_render_inputs(final_ast, plan.root_dir, {.sandbox = plan.sandbox});
+    if (!render_inputs) return fail(std::move(render_inputs.error()));
+    for (const render::InputFile& file : render_inputs->files) looked_up.push_back(file.path);
+    return render::render_html(final_ast, *render_inputs);
 }
 
 }  // namespace vellumo::cli

@@ -8,6 +8,8 @@
 #include "vellumo/render/outline.hpp"
 #include "vellumo/render/substitute.hpp"
 #include "vellumo/text.hpp"
+#include "page_size_limit.hpp"
+#include "substitution_stream.hpp"
 
 namespace vellumo::render {
 
@@ -36,61 +38,23 @@ std::string configured_or_metadata(std::string_view configured, const ast::Docum
     return std::string(metadata_value(document, key));
 }
 
-// A close upper estimate of the rendered body: links and markup make the page
-// two to three times as long as its text. Reserving it up front means the body
-// is never regrown (a regrown text is copied and touches twice the memory);
-// reserved memory that is never written costs nothing. Walks the tree with a
-// list of pending levels, so deep trees cost no stack.
-std::size_t estimated_body_size(const std::vector<ast::Node>& top_level) {
-    std::size_t total = 0;
-    std::vector<const std::vector<ast::Node>*> pending_nodes{&top_level};
-    std::vector<const std::vector<ast::ListItemNode>*> pending_items;
-    while (!pending_nodes.empty()) {
-        const std::vector<ast::Node>& nodes = *pending_nodes.back();
-        pending_nodes.pop_back();
-        for (const ast::Node& node : nodes) {
-            total += 128;
-            if (const auto* section = node.get_if<ast::SectionNode>()) {
-                total += 384 + 4 * (section->number.size() + section->title.size());
-                pending_nodes.push_back(&section->children);
-            } else if (const auto* paragraph = node.get_if<ast::Paragraph>()) {
-                total += 3 * paragraph->text.size();
-            } else if (const auto* admonition = node.get_if<ast::AdmonitionNode>()) {
-                total += 512;
-                pending_nodes.push_back(&admonition->children);
-            } else if (const auto* list = node.get_if<ast::BulletList>()) {
-                pending_items.push_back(&list->items);
-            } else if (const auto* list = node.get_if<ast::OrderedList>()) {
-                pending_items.push_back(&list->items);
-            } else {
-                total += 512;  // figures, code blocks and tables: their texts are reserved as they come
-            }
+// Body pieces are handed on once they reach this size, so that the body is
+// never held whole, while each piece is large enough to pass the substitution
+// stream quickly.
+constexpr std::size_t body_piece_size = 64 * 1024;
+
+// The document intro and every block of the body, in pieces.
+void write_body(const ast::Document& document, const RenderInputs& inputs, bool intro_on, const TextSink& out) {
+    std::string piece;
+    if (intro_on) piece += render_doc_intro(document);
+    for (const ast::Node& child : document.children) {
+        append_node(piece, child, inputs.templates, inputs.config, inputs.images);
+        if (piece.size() >= body_piece_size) {
+            out(piece);
+            piece.clear();
         }
     }
-    while (!pending_items.empty()) {
-        const std::vector<ast::ListItemNode>& items = *pending_items.back();
-        pending_items.pop_back();
-        for (const ast::ListItemNode& item : items) {
-            total += 64 + 3 * item.text.size();
-            pending_items.push_back(&item.children);
-        }
-    }
-    return total;
-}
-
-void append_body(std::string& out, const ast::Document& document, const RenderInputs& inputs) {
-    for (const ast::Node& child : document.children)
-        append_node(out, child, inputs.templates, inputs.config, inputs.images);
-}
-
-// Puts the layout around the body, in the body's own buffer.
-void apply_layout(std::string& body, const ast::Document& document, const TemplateSet& templates,
-                  const OutlineSettings& outline) {
-    const std::string outline_markup = render_outline(document.children, outline.max_depth);
-    // The outline title is inserted as written, unlike every document text.
-    const std::string_view title = outline.title.empty() ? std::string_view("Outline") : outline.title;
-    substitute_around(body, templates.layout,
-                      {{"{OUTLINE_TITLE}", title}, {"{OUTLINE}", outline_markup}, {"{CONTENT}", body}, {"{BODY}", ""}});
+    out(piece);
 }
 
 }  // namespace
@@ -170,24 +134,35 @@ std::string render_doc_intro(const ast::Document& document) {
     return out;
 }
 
-std::string render_document(const ast::Document& document, const RenderInputs& inputs) {
+void write_page(const ast::Document& document, const RenderInputs& inputs, const TextSink& out) {
     const RenderConfig& config = inputs.config;
     const TemplateSet& templates = inputs.templates;
     const bool header_on = is_on(config.header.enabled) && component_enabled(config, "header");
     const bool outline_on = is_on(config.outline.enabled) && component_enabled(config, "outline");
     const bool intro_on = component_enabled(config, "document_intro") && is_on(config.cover.enabled);
 
-    // The page is built in one text: the body first, then the layout and the
-    // base template around it.
-    std::string page;
-    page.reserve(64 * 1024 + estimated_body_size(document.children));
-    if (intro_on) page += render_doc_intro(document);
-    append_body(page, document, inputs);
-    if (outline_on) apply_layout(page, document, templates, config.outline);
+    const ValueWriter body = [&](const TextSink& sink) { write_body(document, inputs, intro_on, sink); };
+
+    // With the outline, the body goes into the layout first.
+    std::string outline_markup;
+    // The outline title is inserted as written, unlike every document text.
+    const std::string_view outline_title = config.outline.title.empty() ? std::string_view("Outline") : config.outline.title;
+    ValueWriter laid_out_body = body;
+    if (outline_on) {
+        outline_markup = render_outline(document.children, config.outline.max_depth);
+        laid_out_body = [&](const TextSink& sink) {
+            SubstitutionStream layout({{"{OUTLINE_TITLE}", outline_title},
+                                       {"{OUTLINE}", std::string_view(outline_markup)},
+                                       {"{CONTENT}", body},
+                                       {"{BODY}", std::string_view()}},
+                                      sink);
+            layout.write(templates.layout);
+            layout.finish();
+        };
+    }
 
     const std::string header =
         header_on ? render_header(choose_header_texts(document, config.header), templates, inputs.images) : "";
-
     const std::string title = escape_html(document.title);
     const std::string reset = style_element(inputs.styles.reset);
     const std::string variables = style_element(inputs.styles.variables);
@@ -195,31 +170,43 @@ std::string render_document(const ast::Document& document, const RenderInputs& i
     const std::string blocks = style_element(inputs.styles.blocks);
     const std::string header_css = style_element(inputs.styles.header);
     const std::string cover_css = style_element(inputs.styles.cover);
+    const std::string_view nothing;
 
-    substitute_around(page, templates.base, {
-                                          {"{TITLE}", title},
-                                          {"{HEADER}", header},
-                                          {"{BODY}", page},
-                                          {"{COVER}", ""},
-                                          {"{CSS_RESET}", reset},
-                                          {"{CSS_VARIABLES}", variables},
-                                          {"{CSS_LAYOUT}", layout},
-                                          {"{CSS_BLOCKS}", blocks},
-                                          {"{CSS_HEADER}", header_css},
-                                          {"{CSS_COVER}", cover_css},
-                                          {"{CSS}", ""},
-                                          {"{HEADER_SVG_CSS}", ""},
-                                          {"{LAYOUT_CSS}", ""},
-                                          {"{COVER_CSS}", ""},
-                                          {"{SECTION_CSS}", ""},
-                                          {"{PARAGRAPH_CSS}", ""},
-                                          {"{LIST_CSS}", ""},
-                                          {"{FIGURE_CSS}", ""},
-                                          {"{CODE_BLOCK_CSS}", ""},
-                                          {"{ADMONITION_CSS}", ""},
-                                          {"{TABLE_CSS}", ""},
-                                          {"{SCRIPTS}", ""},
-                                      });
+    std::size_t written = 0;
+    SubstitutionStream page({{"{TITLE}", std::string_view(title)},
+                             {"{HEADER}", std::string_view(header)},
+                             {"{BODY}", laid_out_body},
+                             {"{COVER}", nothing},
+                             {"{CSS_RESET}", std::string_view(reset)},
+                             {"{CSS_VARIABLES}", std::string_view(variables)},
+                             {"{CSS_LAYOUT}", std::string_view(layout)},
+                             {"{CSS_BLOCKS}", std::string_view(blocks)},
+                             {"{CSS_HEADER}", std::string_view(header_css)},
+                             {"{CSS_COVER}", std::string_view(cover_css)},
+                             {"{CSS}", nothing},
+                             {"{HEADER_SVG_CSS}", nothing},
+                             {"{LAYOUT_CSS}", nothing},
+                             {"{COVER_CSS}", nothing},
+                             {"{SECTION_CSS}", nothing},
+                             {"{PARAGRAPH_CSS}", nothing},
+                             {"{LIST_CSS}", nothing},
+                             {"{FIGURE_CSS}", nothing},
+                             {"{CODE_BLOCK_CSS}", nothing},
+                             {"{ADMONITION_CSS}", nothing},
+                             {"{TABLE_CSS}", nothing},
+                             {"{SCRIPTS}", nothing}},
+                            [&](std::string_view piece) {
+                                written += piece.size();
+                                check_page_size(written);
+                                out(piece);
+                            });
+    page.write(templates.base);
+    page.finish();
+}
+
+std::string render_document(const ast::Document& document, const RenderInputs& inputs) {
+    std::string page;
+    write_page(document, inputs, [&page](std::string_view piece) { page += piece; });
     return page;
 }
 

@@ -13,6 +13,16 @@ Result<std::string> render_html(const ast::Document& document, const RenderInput
     }
 }
 
+Result<void> render_html(const ast::Document& document, const RenderInputs& inputs,
+                         const std::function<void(std::string_view)>& out) {
+    try {
+        write_page(document, inputs, out);
+        return {};
+    } catch (const PageTooLarge&) {
+        return fail(std::string(page_too_large_message));
+    }
+}
+
 Result<std::string> render_html(const ast::Document& document, const std::filesystem::path& render_root) {
     auto inputs = load_render_inputs(document, render_root);
     if (!inputs) return fail(std::move(inputs.error()));

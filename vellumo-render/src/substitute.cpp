@@ -125,11 +125,6 @@ std::size_t total_size(const std::vector<Piece>& pieces) {
     return size;
 }
 
-bool points_into(std::string_view view, const std::string& text) {
-    const std::less_equal<const char*> at_or_before;
-    return at_or_before(text.data(), view.data()) && at_or_before(view.data(), text.data() + text.size());
-}
-
 }  // namespace
 
 void append_substituted(std::string& out, std::string_view template_text, std::span<const Substitution> pairs) {
@@ -148,42 +143,6 @@ std::string substitute(std::string_view template_text, std::span<const Substitut
 
 std::string substitute(std::string_view template_text, std::initializer_list<Substitution> pairs) {
     return substitute(template_text, std::span<const Substitution>(pairs.begin(), pairs.size()));
-}
-
-void substitute_around(std::string& text, std::string_view template_text, std::span<const Substitution> pairs) {
-    const PieceText result = substituted(template_text, pairs);
-    const std::vector<Piece>& pieces = result.pieces();
-    check_page_size(total_size(pieces));
-
-    // The usual case: `text` stands whole in the result, once, and nothing else
-    // is cut from it. Then the result is `text` with the pieces before it
-    // inserted in front and the pieces after it appended, in its own buffer.
-    std::size_t inside = 0;
-    std::size_t whole = pieces.size();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (!points_into(pieces[i].text, text)) continue;
-        ++inside;
-        if (pieces[i].text.data() == text.data() && pieces[i].text.size() == text.size()) whole = i;
-    }
-    if (inside == 1 && whole < pieces.size()) {
-        std::string before;
-        std::string after;
-        for (std::size_t i = 0; i < whole; ++i) before += pieces[i].text;
-        for (std::size_t i = whole + 1; i < pieces.size(); ++i) after += pieces[i].text;
-        text.reserve(before.size() + text.size() + after.size());
-        text.insert(0, before);
-        text += after;
-        return;
-    }
-
-    std::string joined;
-    joined.reserve(total_size(pieces));
-    for (const Piece& piece : pieces) joined += piece.text;
-    text = std::move(joined);
-}
-
-void substitute_around(std::string& text, std::string_view template_text, std::initializer_list<Substitution> pairs) {
-    substitute_around(text, template_text, std::span<const Substitution>(pairs.begin(), pairs.size()));
 }
 
 }  // namespace vellumo::render

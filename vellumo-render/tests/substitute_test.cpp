@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "substitution_stream.hpp"
+
 namespace vellumo::render {
 namespace {
 
@@ -68,38 +70,52 @@ TEST(Substitute, LargeValueSeenByManyLaterPairs) {
     EXPECT_EQ(result.back(), '>');
 }
 
-TEST(SubstituteAround, BuildsThePageAroundItsBody) {
-    std::string page = "<p>body</p>";
-    substitute_around(page, "<t>{TITLE}</t>{BODY}<s>{STYLE}</s>",
-                      {{"{TITLE}", "Title"}, {"{BODY}", page}, {"{STYLE}", "css"}});
-    EXPECT_EQ(page, "<t>Title</t><p>body</p><s>css</s>");
-}
-
-TEST(SubstituteAround, GivesTheSameTextAsSubstitute) {
+// The stream must give exactly what substitute() gives, however the template
+// and the values are cut into pieces.
+TEST(SubstitutionStream, GivesTheSameTextAsSubstituteForEveryCut) {
     struct Case {
         const char* name;
-        std::string text;
         std::string template_text;
-        std::vector<std::pair<std::string, std::string>> other_pairs;  // after the text's own pair
+        std::vector<std::pair<std::string, std::string>> pairs;
     };
     const Case cases[] = {
-        {"once, whole", "body", "[{BODY}]", {{"{X}", "x"}}},
-        {"twice", "body", "{BODY}|{BODY}", {}},
-        {"not at all", "body", "no placeholder", {}},
-        {"a later pair replaces inside the text", "a{X}b", "[{BODY}]", {{"{X}", "1"}}},
-        {"an occurrence runs from the text into the template", "a{X", "[{BODY}}]", {{"{X}", "x"}}},
-        {"empty text", "", "[{BODY}{X}]", {{"{X}", "x"}}},
-        {"short text", "ab", "{BODY}{BODY}{X}", {{"{X}", "{BODY}"}}},
+        {"plain", "<t>{TITLE}</t>{BODY}<s>{STYLE}</s>", {{"{TITLE}", "T"}, {"{BODY}", "body"}, {"{STYLE}", "css"}}},
+        {"twice", "{BODY}|{BODY}", {{"{BODY}", "b"}}},
+        {"a later pair replaces inside a value", "[{BODY}]", {{"{BODY}", "a{X}b"}, {"{X}", "1"}}},
+        {"an occurrence runs from a value into the template", "[{BODY}}]", {{"{BODY}", "a{X"}, {"{X}", "x"}}},
+        {"a value is not searched by its own pair", "{BODY}", {{"{BODY}", "{BODY}"}, {"{X}", "x"}}},
+        {"an earlier value is searched by a later pair", "{A}{B}", {{"{A}", "{B}"}, {"{B}", "b"}}},
+        {"nested braces", "{{{X}}}", {{"{X}", "{"}, {"{{", "!"}}},
+        {"half an occurrence at the end", "x{X", {{"{X}", "y"}}},
+        {"overlapping candidates", "{X{X}}", {{"{X}", "1"}, {"{X}}", "2"}}},
+        {"empty values and template", "", {{"{X}", ""}}},
+        {"empty value", "a{X}b{X}", {{"{X}", ""}}},
     };
     for (const Case& c : cases) {
-        std::vector<Substitution> pairs{{"{BODY}", c.text}};
-        for (const auto& [placeholder, value] : c.other_pairs) pairs.push_back({placeholder, value});
+        std::vector<Substitution> pairs;
+        for (const auto& [placeholder, value] : c.pairs) pairs.push_back({placeholder, value});
         const std::string expected = substitute(c.template_text, pairs);
-
-        std::string text = c.text;
-        pairs.front().value = text;
-        substitute_around(text, c.template_text, pairs);
-        EXPECT_EQ(text, expected) << c.name;
+        for (std::size_t cut = 0; cut <= c.template_text.size(); ++cut) {
+            for (const bool values_by_writer : {false, true}) {
+                std::vector<StreamedSubstitution> streamed;
+                for (const auto& [placeholder, value] : c.pairs) {
+                    if (!values_by_writer) {
+                        streamed.push_back({placeholder, std::string_view(value)});
+                        continue;
+                    }
+                    // One byte at a time.
+                    streamed.push_back({placeholder, ValueWriter([&value](const TextSink& sink) {
+                                            for (const char byte : value) sink(std::string_view(&byte, 1));
+                                        })});
+                }
+                std::string result;
+                SubstitutionStream stream(std::move(streamed), [&result](std::string_view piece) { result += piece; });
+                stream.write(std::string_view(c.template_text).substr(0, cut));
+                stream.write(std::string_view(c.template_text).substr(cut));
+                stream.finish();
+                EXPECT_EQ(result, expected) << c.name << ", cut at " << cut << (values_by_writer ? ", by writer" : "");
+            }
+        }
     }
 }
 

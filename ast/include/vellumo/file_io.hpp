@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,33 @@ using PieceSink = std::function<void(std::string_view)>;
 // the remaining pieces are dropped.
 [[nodiscard]] Result<void> write_pieces(const std::filesystem::path& path,
                                         const std::function<void(const PieceSink&)>& produce);
+
+// A file being replaced: the bytes go to a new file in the target's directory,
+// and commit() renames it over the target. A replacement that is destroyed
+// without a successful commit removes its new file and leaves the target as it
+// was, so a caller that finds its output wrong halfway simply drops it.
+class FileReplacement {
+public:
+    // Fails when the target may not be replaced (check_replaceable) or the new
+    // file cannot be created.
+    [[nodiscard]] static Result<FileReplacement> begin(const std::filesystem::path& target);
+
+    FileReplacement(FileReplacement&&) noexcept;
+    FileReplacement& operator=(FileReplacement&&) noexcept;
+    ~FileReplacement();
+
+    // Appends bytes to the new file. After a failed write the remaining
+    // bytes are dropped and commit() reports the failure.
+    void write(std::string_view bytes);
+
+    // Puts the new file in place of the target.
+    [[nodiscard]] Result<void> commit();
+
+private:
+    FileReplacement();
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Whether `path` may be replaced by write_pieces: it is absent, a symbolic
 // link, or a regular file that this process may write. A directory, a named

@@ -3,6 +3,7 @@
 // Page assembly: body, document intro, outline layout, header and inlined
 // style sheets, put into the base template.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,13 @@ std::string render_header(const HeaderTexts& texts, const TemplateSet& templates
 // The title, subtitle, description and metadata list at the top of the body.
 std::string render_doc_intro(const ast::Document& document);
 
-// The complete page. Throws PageTooLarge (caught by render_html) when it
-// would exceed the page size limit.
+// Writes the complete page to `out` in pieces as it is produced, so that
+// neither the page nor its body is held whole. Throws PageTooLarge (caught by
+// render_html) once the page exceeds the page size limit.
+void write_page(const ast::Document& document, const RenderInputs& inputs,
+                const std::function<void(std::string_view)>& out);
+
+// The complete page as one text.
 std::string render_document(const ast::Document& document, const RenderInputs& inputs);
 
 }  // namespace vellumo::render

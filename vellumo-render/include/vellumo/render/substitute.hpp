@@ -27,11 +27,4 @@ std::string substitute(std::string_view template_text, std::initializer_list<Sub
 // Appends what substitute() returns.
 void append_substituted(std::string& out, std::string_view template_text, std::span<const Substitution> pairs);
 
-// Replaces `text` by substitute(template_text, pairs), where a value may be
-// `text` itself. When `text` appears once in the result, whole, the result is
-// built around it in its own buffer, so a large text (a page body) is never
-// held twice.
-void substitute_around(std::string& text, std::string_view template_text, std::span<const Substitution> pairs);
-void substitute_around(std::string& text, std::string_view template_text, std::initializer_list<Substitution> pairs);
-
 }  // namespace vellumo::render
