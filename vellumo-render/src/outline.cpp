@@ -4,84 +4,111 @@
 
 #include "vellumo/render/anchor.hpp"
 #include "vellumo/render/inline.hpp"
+#include "substitution_stream.hpp"
 
 namespace vellumo::render {
 
 namespace {
 
-OutlineEntry entry_for(const ast::SectionNode& section) {
-    OutlineEntry entry;
-    entry.label = section.number + " " + section.title;
-    entry.anchor = section_anchor(section);
-    entry.level = std::max<std::uint8_t>(section.level, 1);
-    return entry;
-}
+// The outline's text is handed on in pieces of about this size.
+constexpr std::size_t outline_piece_size = 64 * 1024;
 
-void append_link(std::string& out, const OutlineEntry& entry) {
+unsigned outline_level(const ast::SectionNode& section) { return std::max<unsigned>(section.level, 1); }
+
+void append_link(std::string& out, const ast::SectionNode& section) {
     out += "<a class=\"vlm-outline-link\" href=\"#";
-    append_escaped_html(out, entry.anchor);
+    append_escaped_html(out, section_anchor(section));
     out += "\">";
-    append_escaped_html(out, entry.label);
+    append_escaped_html(out, section.number);
+    out += ' ';
+    append_escaped_html(out, section.title);
     out += "</a>";
 }
 
-// Recursion follows the tree, whose depth is bounded by the 8-bit levels.
-void append_items(std::string& out, const std::vector<OutlineEntry>& entries, unsigned open_limit) {
-    for (const OutlineEntry& entry : entries) {
-        out += "<li>";
-        if (entry.children.empty()) {
-            out += "<div class=\"vlm-outline-row\">";
-            out += "<span class=\"vlm-outline-spacer\" aria-hidden=\"true\"></span>";
-            append_link(out, entry);
-            out += "</div>";
-        } else {
-            out += entry.level < open_limit ? "<details open>" : "<details>";
-            out += "<summary><div class=\"vlm-outline-row\">";
-            out += "<span class=\"vlm-outline-toggle\" aria-hidden=\"true\"></span>";
-            append_link(out, entry);
-            out += "</div></summary><ul>";
-            append_items(out, entry.children, open_limit);
-            out += "</ul></details>";
-        }
-        out += "</li>";
+// Writes the nested lists straight from the flat list of sections, without
+// building the tree first: an entry's children are the entries one level
+// deeper that follow it before the next entry of its level or above; an entry
+// more than one level deeper than the entry before it has no parent and is
+// left out.
+class OutlineWriter {
+public:
+    OutlineWriter(std::vector<const ast::SectionNode*> sections, unsigned open_limit, const TextSink& out)
+        : sections_(std::move(sections)), open_limit_(open_limit), out_(out) {}
+
+    void write() {
+        piece_ = "<ul class=\"vlm-outline-tree\">";
+        append_level(1, 0);
+        piece_ += "</ul>";
+        out_(piece_);
     }
-}
+
+private:
+    // Appends the entries of `level` from `position` on and returns the
+    // position of the first entry above that level. The recursion follows the
+    // levels, which stop at 255.
+    std::size_t append_level(unsigned level, std::size_t position) {
+        while (position < sections_.size()) {
+            const ast::SectionNode& section = *sections_[position];
+            const unsigned section_level = outline_level(section);
+            if (section_level < level) break;
+            ++position;
+            if (section_level != level) continue;
+            piece_ += "<li>";
+            if (!has_child(level, position)) {
+                piece_ += "<div class=\"vlm-outline-row\">";
+                piece_ += "<span class=\"vlm-outline-spacer\" aria-hidden=\"true\"></span>";
+                append_link(piece_, section);
+                piece_ += "</div>";
+                while (position < sections_.size() && outline_level(*sections_[position]) > level) ++position;
+            } else {
+                piece_ += level < open_limit_ ? "<details open>" : "<details>";
+                piece_ += "<summary><div class=\"vlm-outline-row\">";
+                piece_ += "<span class=\"vlm-outline-toggle\" aria-hidden=\"true\"></span>";
+                append_link(piece_, section);
+                piece_ += "</div></summary><ul>";
+                position = append_level(level + 1, position);
+                piece_ += "</ul></details>";
+            }
+            piece_ += "</li>";
+            if (piece_.size() >= outline_piece_size) {
+                out_(piece_);
+                piece_.clear();
+            }
+        }
+        return position;
+    }
+
+    // Whether an entry of `level + 1` follows `position` before the next entry
+    // of `level` or above.
+    bool has_child(unsigned level, std::size_t position) const {
+        for (; position < sections_.size(); ++position) {
+            const unsigned next_level = outline_level(*sections_[position]);
+            if (next_level <= level) return false;
+            if (next_level == level + 1) return true;
+        }
+        return false;
+    }
+
+    std::vector<const ast::SectionNode*> sections_;
+    unsigned open_limit_;
+    const TextSink& out_;
+    std::string piece_;
+};
 
 }  // namespace
 
-// Each call takes the entries of one level; the recursion depth is bounded by
-// the levels, which stop at 256.
-std::pair<std::vector<OutlineEntry>, std::size_t> build_outline_tree(const std::vector<OutlineEntry>& flat,
-                                                                     unsigned level, std::size_t position) {
-    std::vector<OutlineEntry> entries;
-    while (position < flat.size()) {
-        const OutlineEntry& candidate = flat[position];
-        if (candidate.level < level) break;
-        ++position;
-        // An entry deeper than this level with no parent of the level between
-        // is skipped.
-        if (candidate.level != level) continue;
-        OutlineEntry entry = candidate;
-        auto [children, next] = build_outline_tree(flat, level + 1, position);
-        entry.children = std::move(children);
-        position = next;
-        entries.push_back(std::move(entry));
-    }
-    return {std::move(entries), position};
+void write_outline(const std::vector<ast::Node>& children, std::optional<std::uint8_t> max_depth, const TextSink& out) {
+    std::vector<const ast::SectionNode*> sections;
+    for (const ast::Node& child : children)
+        if (const auto* section = child.get_if<ast::SectionNode>()) sections.push_back(section);
+    const unsigned open_limit = max_depth ? std::max<unsigned>(*max_depth, 1) : 2;
+    OutlineWriter(std::move(sections), open_limit, out).write();
 }
 
 std::string render_outline(const std::vector<ast::Node>& children, std::optional<std::uint8_t> max_depth) {
-    std::vector<OutlineEntry> flat;
-    for (const ast::Node& child : children)
-        if (const auto* section = child.get_if<ast::SectionNode>()) flat.push_back(entry_for(*section));
-
-    const std::vector<OutlineEntry> tree = build_outline_tree(flat, 1, 0).first;
-    const unsigned open_limit = max_depth ? std::max<unsigned>(*max_depth, 1) : 2;
-
-    std::string out = "<ul class=\"vlm-outline-tree\">";
-    append_items(out, tree, open_limit);
-    out += "</ul>";
-    return out;
+    std::string outline;
+    write_outline(children, max_depth, [&outline](std::string_view piece) { outline += piece; });
+    return outline;
 }
 
 }  // namespace vellumo::render

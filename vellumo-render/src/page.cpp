@@ -144,15 +144,16 @@ void write_page(const ast::Document& document, const RenderInputs& inputs, const
     const ValueWriter body = [&](const TextSink& sink) { write_body(document, inputs, intro_on, sink); };
 
     // With the outline, the body goes into the layout first.
-    std::string outline_markup;
     // The outline title is inserted as written, unlike every document text.
     const std::string_view outline_title = config.outline.title.empty() ? std::string_view("Outline") : config.outline.title;
+    const ValueWriter outline = [&](const TextSink& sink) {
+        write_outline(document.children, config.outline.max_depth, sink);
+    };
     ValueWriter laid_out_body = body;
     if (outline_on) {
-        outline_markup = render_outline(document.children, config.outline.max_depth);
         laid_out_body = [&](const TextSink& sink) {
             SubstitutionStream layout({{"{OUTLINE_TITLE}", outline_title},
-                                       {"{OUTLINE}", std::string_view(outline_markup)},
+                                       {"{OUTLINE}", outline},
                                        {"{CONTENT}", body},
                                        {"{BODY}", std::string_view()}},
                                       sink);

@@ -7,8 +7,6 @@
 
 namespace {
 
-using vellumo::render::build_outline_tree;
-using vellumo::render::OutlineEntry;
 using vellumo::render::render_outline;
 namespace ast = vellumo::ast;
 
@@ -109,49 +107,46 @@ TEST(RenderOutline, KeepsDocumentOrderForOutOfOrderNumbers) {
               tree(branch("sec-2", "2 T", true, leaf("sec-1-1", "1.1 T")) + leaf("sec-1", "1 T")));
 }
 
-std::vector<OutlineEntry> entries_of_levels(const std::vector<unsigned>& levels) {
-    std::vector<OutlineEntry> flat;
-    for (unsigned level : levels) flat.push_back({"e" + std::to_string(flat.size()), "", std::uint8_t(level), {}});
-    return flat;
+// Sections "e0", "e1", ... of the given levels, titled "T".
+std::vector<ast::Node> sections_of_levels(const std::vector<unsigned>& levels) {
+    std::vector<ast::Node> children;
+    for (unsigned level : levels) children.push_back(section("e" + std::to_string(children.size()), std::uint8_t(level)));
+    return children;
 }
 
-TEST(BuildOutlineTree, StopsAtTheFirstEntryAboveItsLevel) {
-    const auto [entries, stop] = build_outline_tree(entries_of_levels({2, 3, 4, 3, 1, 2}), 2, 0);
-    EXPECT_EQ(stop, 4u);
-    ASSERT_EQ(entries.size(), 1u);
-    ASSERT_EQ(entries[0].children.size(), 2u);
-    EXPECT_EQ(entries[0].children[0].label, "e1");
-    ASSERT_EQ(entries[0].children[0].children.size(), 1u);
-    EXPECT_EQ(entries[0].children[0].children[0].label, "e2");
-    EXPECT_EQ(entries[0].children[1].label, "e3");
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
 }
 
-TEST(BuildOutlineTree, LevelTwoHundredFiftyFiveTakesNoChildren) {
+TEST(RenderOutline, AnEntryTakesTheDeeperEntriesUpToTheNextOfItsLevel) {
+    const std::string e = "T";
+    EXPECT_EQ(render_outline(sections_of_levels({1, 2, 3, 4, 3, 1, 2}), std::nullopt),
+              tree(branch("sec-e0", "e0 T", true,
+                          branch("sec-e1", "e1 T", false,
+                                 branch("sec-e2", "e2 T", false, leaf("sec-e3", "e3 T")) + leaf("sec-e4", "e4 T"))) +
+                   branch("sec-e5", "e5 T", true, leaf("sec-e6", "e6 T"))));
+    // Entries deeper than the entry before them by more than one level have no parent.
+    EXPECT_EQ(render_outline(sections_of_levels({1, 3, 3, 1}), std::nullopt),
+              tree(leaf("sec-e0", "e0 T") + leaf("sec-e3", "e3 T")));
+    EXPECT_EQ(render_outline(sections_of_levels({1, 3, 2, 4, 3}), std::nullopt),
+              tree(branch("sec-e0", "e0 T", true, branch("sec-e2", "e2 T", false, leaf("sec-e4", "e4 T")))));
+}
+
+TEST(RenderOutline, LevelTwoHundredFiftyFiveTakesNoChildren) {
     std::vector<unsigned> levels;
     for (unsigned level = 1; level <= 255; ++level) levels.push_back(level);
     levels.push_back(255);
     levels.push_back(2);
-    const auto [top, stop] = build_outline_tree(entries_of_levels(levels), 1, 0);
-    EXPECT_EQ(stop, levels.size());
-    ASSERT_EQ(top.size(), 1u);
-
-    // Walk down the chain to level 254, which holds both level-255 entries as leaves.
-    const OutlineEntry* entry = &top[0];
-    for (unsigned level = 1; level < 254; ++level) entry = &entry->children[0];
-    EXPECT_EQ(entry->level, 254);
-    ASSERT_EQ(entry->children.size(), 2u);
-    EXPECT_TRUE(entry->children[0].children.empty());
-    EXPECT_TRUE(entry->children[1].children.empty());
-    EXPECT_EQ(entry->children[1].label, "e255");
-
+    const std::string outline = render_outline(sections_of_levels(levels), std::nullopt);
+    // Levels 1 to 254 each hold the next; level 254 holds both level-255 entries as leaves.
+    EXPECT_EQ(count_of(outline, "<details"), 254u);
+    EXPECT_EQ(count_of(outline, "vlm-outline-spacer"), 3u);
+    EXPECT_NE(outline.find(leaf("sec-e254", "e254 T") + leaf("sec-e255", "e255 T") + "</ul></details>"),
+              std::string::npos);
     // The trailing level-2 entry is the second child of the level-1 entry.
-    ASSERT_EQ(top[0].children.size(), 2u);
-    EXPECT_EQ(top[0].children[1].label, "e256");
-
-    // At level 256 nothing is taken.
-    const auto [none, position] = build_outline_tree(entries_of_levels({255}), 256, 0);
-    EXPECT_TRUE(none.empty());
-    EXPECT_EQ(position, 0u);
+    EXPECT_TRUE(outline.ends_with(leaf("sec-e256", "e256 T") + "</ul></details></li></ul>"));
 }
 
 }  // namespace

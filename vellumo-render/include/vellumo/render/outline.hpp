@@ -3,26 +3,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "vellumo/ast/document.hpp"
 
 namespace vellumo::render {
 
-struct OutlineEntry {
-    std::string label;   // number as written, " ", title
-    std::string anchor;  // section_anchor of the section
-    std::uint8_t level = 1;  // the section's level, 0 counted as 1
-    std::vector<OutlineEntry> children;
-};
+// The navigation tree of the document's top-level sections, nested by their
+// levels, written in pieces.
+void write_outline(const std::vector<ast::Node>& children, std::optional<std::uint8_t> max_depth,
+                   const std::function<void(std::string_view)>& out);
 
-// Nests the flat entries from `position` on under `level` (which may reach 256).
-// Returns the entries of that level and the position where it stopped.
-std::pair<std::vector<OutlineEntry>, std::size_t> build_outline_tree(const std::vector<OutlineEntry>& flat,
-                                                                     unsigned level, std::size_t position);
-
-// The navigation tree of the document's top-level sections.
+// The same as one text.
 std::string render_outline(const std::vector<ast::Node>& children, std::optional<std::uint8_t> max_depth);
 
 }  // namespace vellumo::render
