@@ -26,38 +26,46 @@ jobs=2
 ensure_packages g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev \
   cmake ninja-build googletest libcli11-dev nlohmann-json3-dev ccache
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+# Debian's source packages are fetched through an apt configuration of our
+# own inside the deps directory (its own source list, package lists and
+# cache), so that building for Windows changes nothing in the machine's apt
+# setup. `private_apt apt-get ...` runs an apt command with it.
+apt_dir="$deps_dir/apt"
+private_apt() {
+  "$@" -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts="$apt_dir/sources.list.d" \
+    -o Dir::State="$apt_dir/state" -o Dir::Cache="$apt_dir/cache"
 }
 
-# Adds deb-src entries for the Debian archives and suites the machine installs
-# from, in a file of their own, then refreshes the package lists once.
+# Writes deb-src entries for the Debian archives and suites the machine
+# installs from into the private configuration, then fetches their package
+# lists once.
 enable_debian_sources() {
-  local sources_file=/etc/apt/sources.list.d/vellumo-deb-src.sources
-  local list_file=/etc/apt/sources.list.d/vellumo-deb-src.list
-  [ -f "$sources_file" ] || [ -f "$list_file" ] && return 0
+  [ -f "$apt_dir/.updated" ] && return 0
+  rm -rf "$apt_dir"
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial"
+  touch "$apt_dir/sources.list"
 
   local deb822=() one_line=()
   local file
   for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] && [ "$file" != "$sources_file" ] && deb822+=("$file")
+    [ -f "$file" ] && deb822+=("$file")
   done
   [ -f /etc/apt/sources.list ] && one_line+=(/etc/apt/sources.list)
   for file in /etc/apt/sources.list.d/*.list; do
-    [ -f "$file" ] && [ "$file" != "$list_file" ] && one_line+=("$file")
+    [ -f "$file" ] && one_line+=("$file")
   done
 
   local stanzas="" lines=""
   if [ ${#deb822[@]} -gt 0 ]; then
-    # Each stanza whose types include "deb" but not "deb-src" and whose URIs
-    # name a Debian archive, with its types set to "deb-src".
+    # Each stanza whose types include "deb" and whose URIs name a Debian
+    # archive, with its types set to "deb-src".
     stanzas="$(awk '
       function flush() {
-        if (n > 0 && has_deb && !has_src && is_debian && enabled) {
+        if (n > 0 && has_deb && is_debian && enabled) {
           for (i = 1; i <= n; i++) print (kept[i] ~ /^Types:/ ? "Types: deb-src" : kept[i])
           print ""
         }
-        n = 0; has_deb = 0; has_src = 0; is_debian = 0; enabled = 1
+        n = 0; has_deb = 0; is_debian = 0; enabled = 1
       }
       BEGIN { enabled = 1 }
       FNR == 1 { flush() }
@@ -65,7 +73,7 @@ enable_debian_sources() {
       /^#/ { next }
       {
         kept[++n] = $0
-        if ($1 == "Types:") for (i = 2; i <= NF; i++) { has_deb += $i == "deb"; has_src += $i == "deb-src" }
+        if ($1 == "Types:") for (i = 2; i <= NF; i++) has_deb += $i == "deb"
         if ($1 == "URIs:" && $0 ~ /debian/) is_debian = 1
         if ($1 == "Enabled:" && tolower($2) == "no") enabled = 0
       }
@@ -75,13 +83,14 @@ enable_debian_sources() {
     lines="$(awk '$1 == "deb" && /debian/ { $1 = "deb-src"; print }' "${one_line[@]}")"
   fi
   if [ -z "$stanzas" ] && [ -z "$lines" ]; then
-    echo "No Debian archive found in the apt sources; cannot enable deb-src." >&2
+    echo "No Debian archive found in the apt sources; cannot fetch Debian source packages." >&2
     exit 1
   fi
-  [ -n "$stanzas" ] && printf '%s\n' "$stanzas" | as_root tee "$sources_file" >/dev/null
-  [ -n "$lines" ] && printf '%s\n' "$lines" | as_root tee "$list_file" >/dev/null
-  echo "Enabled Debian source packages; refreshing the package lists." >&2
-  as_root apt-get update -qq
+  [ -n "$stanzas" ] && printf '%s\n' "$stanzas" >"$apt_dir/sources.list.d/debian-sources.sources"
+  [ -n "$lines" ] && printf '%s\n' "$lines" >"$apt_dir/sources.list.d/debian-sources.list"
+  echo "Fetching the lists of Debian source packages into $apt_dir." >&2
+  private_apt apt-get update -qq
+  touch "$apt_dir/.updated"
 }
 
 # Unpacks a Debian source package below $deps_dir/src (once) and prints its
@@ -94,11 +103,11 @@ debian_source() {
     enable_debian_sources
     local installed candidates version
     installed="$(dpkg-query -W -f='${source:Version}' "$binary" 2>/dev/null || true)"
-    candidates="$(apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }' | sort -rV)"
+    candidates="$(private_apt apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }' | sort -rV)"
     for version in $installed $candidates; do
       rm -rf "$src_dir"
       mkdir -p "$src_dir"
-      if (cd "$src_dir" && apt-get source -qq "$package=$version" >"$src_dir.log" 2>&1); then
+      if (cd "$src_dir" && private_apt apt-get source -qq "$package=$version" >"$src_dir.log" 2>&1); then
         [ "$version" = "$installed" ] ||
           echo "warning: $package $installed has no source in the archive; using $version" >&2
         touch "$src_dir/.unpacked"
