@@ -104,6 +104,40 @@ for bytes in "${sizes[@]}"; do
   done
 done
 
+# Document shapes made of many small parts, at half a million and one million
+# parts: short sections, one long bullet list, one long table (its rows in the
+# SIDECAR). Times are user processor seconds of one build each; linear work
+# about doubles from half a million to one million.
+front_matter='Many Parts\n\n Author: Ada\n Version: v2026.04.19\n\n'
+make_shape() {
+  local shape="$1" parts="$2" dir="$scratch/$1-$2"
+  mkdir -p "$dir"
+  case "$shape" in
+    sections)
+      { printf "$front_matter"; seq 1 "$parts" | awk '{ printf "%s%d. S\n\nx\n", (NR > 1 ? "\n" : ""), $1 }'; } >"$dir/input.vlm" ;;
+    list)
+      { printf "$front_matter"; printf '1. List\n\n'; seq 1 "$parts" | awk '{ printf "- item %d\n", $1 }'; } >"$dir/input.vlm" ;;
+    table)
+      printf "${front_matter}1. Data\n\nx\n" >"$dir/input.vlm"
+      mkdir -p "$dir/SIDECAR"
+      { printf 'injections:\n  - type: table\n    target: {section: "1"}\n    data_source: |\n'
+        seq 1 "$parts" | awk '{ printf "      row %d,%d\n", $1, $1 * 7 }'; } >"$dir/SIDECAR/sidecar.yaml" ;;
+  esac
+}
+echo
+echo "== Document shapes (build of a project: user seconds, peak memory)"
+for shape in sections list table; do
+  for parts in 500000 1000000; do
+    make_shape "$shape" "$parts"
+    dir="$scratch/$shape-$parts"
+    bytes=$(( $(wc -c <"$dir/input.vlm") + $( [ -f "$dir/SIDECAR/sidecar.yaml" ] && wc -c <"$dir/SIDECAR/sidecar.yaml" || echo 0) ))
+    read -r user kb < <(/usr/bin/time -f '%U %M' "$cli" build "$dir" 2>&1 >/dev/null | tail -1)
+    printf '  %-8s %8s parts  %9s bytes  %6.2f s  %8.1f MB  (%.1f x the source)\n' "$shape" "$parts" "$bytes" "$user" \
+      "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" "$(awk -v kb="$kb" -v b="$bytes" 'BEGIN { print kb * 1024 / b }')"
+    rm -rf "$dir"
+  done
+done
+
 echo
 echo "== Micro-benchmarks"
 "$build_dir/bench/vellumo-bench" --benchmark_filter="$filter" \

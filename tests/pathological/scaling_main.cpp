@@ -44,6 +44,7 @@
 #include "vellumo/render/config.hpp"
 #include "vellumo/render/inline.hpp"
 #include "vellumo/render/render_html.hpp"
+#include "vellumo/render/render_inputs.hpp"
 #include "vellumo/text.hpp"
 
 namespace {
@@ -105,6 +106,43 @@ Run render_case(ast::Document document, const std::function<void(const TempDir&)
     setup(*root);
     auto shared = std::make_shared<ast::Document>(std::move(document));
     return [root, shared] { return render::render_html(*shared, root->path()).value().size(); };
+}
+
+// Document shapes of many small parts, each of about `bytes` bytes of source.
+std::string short_sections_source(std::size_t bytes) {
+    std::string source = with_front_matter("");
+    for (std::size_t number = 1; source.size() < bytes; ++number) source += std::to_string(number) + ". S\n\nx\n\n";
+    source.pop_back();
+    return source;
+}
+
+std::string long_list_source(std::size_t bytes) {
+    std::string source = with_front_matter("1. List\n\n");
+    for (std::size_t item = 0; source.size() < bytes; ++item) source += "- item " + std::to_string(item) + "\n";
+    return source;
+}
+
+std::string long_table_sidecar(std::size_t bytes) {
+    std::string sidecar = "injections:\n  - type: table\n    target: {section: \"1\"}\n    data_source: |\n";
+    for (std::size_t row = 0; sidecar.size() < bytes; ++row)
+        sidecar += "      row " + std::to_string(row) + "," + std::to_string(row * 7) + "\n";
+    return sidecar;
+}
+
+// The whole build of a source (through a sidecar when one is given), the page
+// streamed to a counter as build streams it to its file.
+Run build_case(std::string source, std::string sidecar = {}) {
+    return [source = std::move(source), sidecar = std::move(sidecar)] {
+        ast::Document document = parse_or_die(source);
+        if (!sidecar.empty()) {
+            std::ostringstream warnings;
+            document = inject::inject_sidecar(document, sidecar, true, warnings).value();
+        }
+        const auto inputs = render::load_render_inputs(document, "vellumo-scaling-missing-root").value();
+        std::size_t page_bytes = 0;
+        (void)render::render_html(document, inputs, [&page_bytes](std::string_view piece) { page_bytes += piece.size(); });
+        return page_bytes + ast::to_json(document).size();
+    };
 }
 
 std::vector<Case> all_cases() {
@@ -210,6 +248,13 @@ std::vector<Case> all_cases() {
     add("render/long-paragraph", [](std::size_t n) {
         return render_case(parse_or_die(long_paragraph(n).source),
                            [](const TempDir& root) { root.write("SIDECAR/sidecar.yaml", bare_page_settings()); });
+    });
+
+    // Whole builds of documents made of many small parts.
+    add("build/short-sections", [](std::size_t n) { return build_case(short_sections_source(n)); });
+    add("build/long-list", [](std::size_t n) { return build_case(long_list_source(n)); });
+    add("build/long-table", [](std::size_t n) {
+        return build_case(with_front_matter("1. Data\n\nx\n"), long_table_sidecar(n));
     });
 
     // Bytes.
