@@ -95,18 +95,18 @@ void BM_WriteJson(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteJson)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
-// The same text into one reused buffer, as the build command writes both trees.
-void BM_WriteJsonReusedBuffer(benchmark::State& state) {
+// The same text in pieces of 256 KiB, as parse and build write the trees.
+void BM_WriteJsonInPieces(benchmark::State& state) {
     const std::string source = generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
     const auto document = vellumo::parser::parse_document(source);
-    std::string out;
     for (auto _ : state) {
-        vellumo::ast::to_json(*document, out);
-        benchmark::DoNotOptimize(out.data());
+        std::size_t written = 0;
+        vellumo::ast::to_json(*document, 256 * 1024, [&written](std::string_view piece) { written += piece.size(); });
+        benchmark::DoNotOptimize(written);
     }
     set_bytes(state, source.size());
 }
-BENCHMARK(BM_WriteJsonReusedBuffer)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteJsonInPieces)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 // String escaping alone, on a paragraph-sized text with a line feed in it.
 void BM_AppendJsonString(benchmark::State& state) {

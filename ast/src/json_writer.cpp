@@ -402,74 +402,6 @@ void write_cover(Writer& w, const CoverInfo& cover) {
     w.close('}');
 }
 
-// A close upper estimate of the output, so that large documents are written
-// without regrowing (a regrown text is copied and touches twice the memory).
-// Reserving too much costs nothing until the memory is written.
-class SizeEstimate {
-public:
-    std::size_t document(const Document& d) const {
-        // The cover repeats the title, subtitle, description and metadata.
-        std::size_t front = d.title.size() + size_of(d.subtitle) + size_of(d.description);
-        for (const auto& [key, value] : d.metadata) front += line(2) + text(key) + text(value);
-        return 1024 + 2 * front + nodes(d.children, 1);
-    }
-
-    std::size_t nodes(const std::vector<Node>& nodes, std::size_t depth) const {
-        std::size_t total = 2 * line(depth);
-        for (const Node& node : nodes)
-            total += 2 * line(depth + 1) + node.visit([&](const auto& n) { return fields(n, depth + 2); });
-        return total;
-    }
-
-    std::size_t items(const std::vector<ListItemNode>& items, std::size_t depth) const {
-        std::size_t total = 2 * line(depth);
-        for (const ListItemNode& item : items) total += 2 * line(depth + 1) + fields(item, depth + 2);
-        return total;
-    }
-
-    // Every member line: ",\n", the indentation, a key of up to 16 characters and ": ".
-    static std::size_t line(std::size_t depth) { return 24 + 2 * depth; }
-    // A string value, with room for some escapes.
-    static std::size_t text(std::string_view value) { return value.size() + value.size() / 16 + 2; }
-    static std::size_t size_of(const std::optional<std::string>& value) { return value ? value->size() : 0; }
-    // A node kind that the parser never produces: its texts plus a generous allowance.
-    static std::size_t other(std::size_t depth, std::initializer_list<std::size_t> text_sizes) {
-        std::size_t total = 1024 + 8 * line(depth);
-        for (const std::size_t size : text_sizes) total += size + size / 16;
-        return total;
-    }
-
-    std::size_t fields(const SectionNode& s, std::size_t depth) const {
-        return 9 * line(depth) + text(s.number) + text(s.title) + text(s.node_id) + 512 * s.render_hints.has_value() +
-               nodes(s.children, depth);
-    }
-    std::size_t fields(const Paragraph& p, std::size_t depth) const {
-        return 3 * line(depth) + text(p.text) + text(p.node_id);
-    }
-    std::size_t fields(const BulletList& l, std::size_t depth) const {
-        return 3 * line(depth) + text(l.node_id) + items(l.items, depth);
-    }
-    std::size_t fields(const OrderedList& l, std::size_t depth) const {
-        return 3 * line(depth) + text(l.node_id) + items(l.items, depth);
-    }
-    std::size_t fields(const ListItemNode& item, std::size_t depth) const {
-        return 3 * line(depth) + text(item.text) + text(item.node_id) + items(item.children, depth);
-    }
-    std::size_t fields(const Cover& c, std::size_t depth) const { return other(depth, {c.layout.size()}); }
-    std::size_t fields(const FigureNode& f, std::size_t depth) const {
-        return other(depth, {f.src.size(), size_of(f.alt), size_of(f.caption)});
-    }
-    std::size_t fields(const CodeBlockNode& c, std::size_t depth) const {
-        return other(depth, {c.content.size(), size_of(c.caption)});
-    }
-    std::size_t fields(const TableNode& t, std::size_t depth) const {
-        return other(depth, {t.data_source.size(), size_of(t.caption)});
-    }
-    std::size_t fields(const AdmonitionNode& a, std::size_t depth) const {
-        return other(depth, {a.level.size()}) + nodes(a.children, depth);
-    }
-};
-
 void write_document(Writer& w, const Document& document) {
     w.open('{');
     w.field("type");
@@ -497,15 +429,9 @@ void write_document(Writer& w, const Document& document) {
 
 std::string to_json(const Document& document) {
     std::string out;
-    to_json(document, out);
-    return out;
-}
-
-void to_json(const Document& document, std::string& out) {
-    out.clear();
-    out.reserve(SizeEstimate().document(document));
     Writer w(out);
     write_document(w, document);
+    return out;
 }
 
 void to_json(const Document& document, std::size_t piece_size, const std::function<void(std::string_view)>& sink) {

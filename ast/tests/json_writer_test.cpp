@@ -158,12 +158,6 @@ TEST(JsonWriter, PiecesJoinToTheWholeText) {
     }
 }
 
-TEST(JsonWriter, WritingIntoAUsedTextReplacesItsContent) {
-    std::string out = "left over from an earlier document";
-    to_json(minimal_document(), out);
-    EXPECT_EQ(out, to_json(minimal_document()));
-}
-
 TEST(JsonWriter, NumberForms) {
     struct Case {
         JsonValue value;

@@ -13,10 +13,6 @@ namespace vellumo::ast {
 // optional keys omitted, LF line breaks and no final line break.
 std::string to_json(const Document& document);
 
-// The same text, written into `out` in place of its content, so that a caller
-// writing several documents reuses one text's memory.
-void to_json(const Document& document, std::string& out);
-
 // The same text handed to `sink` in order, in pieces of about `piece_size`
 // bytes, so that a large document's text is never held whole.
 void to_json(const Document& document, std::size_t piece_size, const std::function<void(std::string_view)>& sink);
