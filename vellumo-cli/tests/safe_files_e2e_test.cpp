@@ -89,8 +89,9 @@ TEST(OutputsNeverOverwriteInputs, EveryOutputAgainstEveryKindOfInput) {
          same_file_report("failed to write output HTML file: ", "proj/input.vlm", "input file",
                           in_project("input.vlm"))},
         {"BASE AST onto the sidecar", {"build", "proj", "--base-json", "proj/SIDECAR/sidecar.yaml"},
+         // The program joins the SIDECAR's path component by component.
          same_file_report("failed to write BASE AST JSON: ", "proj/SIDECAR/sidecar.yaml", "SIDECAR file",
-                          in_project("SIDECAR/sidecar.yaml"))},
+                          os_text::shown(project / "SIDECAR" / "sidecar.yaml"))},
         {"FINAL AST onto a template", {"build", "proj", "--final-json", "proj/SIDECAR/templates/base.html"},
          same_file_report("failed to write FINAL AST JSON: ", "proj/SIDECAR/templates/base.html", "template",
                           in_project("SIDECAR/templates/base.html"))},
