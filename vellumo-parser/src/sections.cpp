@@ -140,11 +140,6 @@ std::string ordered_item_id(std::string_view number, std::size_t list, std::size
 
 namespace {
 
-std::string_view without_trailing_dots(std::string_view number) {
-    while (!number.empty() && number.back() == '.') number.remove_suffix(1);
-    return number;
-}
-
 [[nodiscard]] Result<SectionComponents> to_components(std::string_view normalised) {
     SectionComponents components;
     components.reserve(static_cast<std::size_t>(std::count(normalised.begin(), normalised.end(), '.')) + 1);
@@ -169,7 +164,7 @@ struct SectionRead {
     auto heading = body.match(body.patterns.heading, index);
     if (!heading) return forward_error(std::move(heading));
     const std::string_view number = (*heading)->group(1);
-    const std::string_view normalised = without_trailing_dots(number);
+    const std::string_view normalised = text::without_trailing_dots(number);
 
     auto components = to_components(normalised);
     if (!components) return forward_error(std::move(components));
