@@ -55,7 +55,7 @@ std::string system_message(DWORD error_number) {
 // Windows file names are UTF-16; the narrow fopen would read the path in the
 // ANSI code page. Only disk files are read: a pipe or a console device would
 // block or never end.
-Result<std::string> read_regular_file(const std::filesystem::path& path) {
+[[nodiscard]] Result<std::string> read_regular_file(const std::filesystem::path& path) {
     clear_failure();
     FileHandle file(_wfopen(path.c_str(), L"rb"));
     if (!file) return fail(last_failure());
@@ -99,7 +99,7 @@ private:
 
 // Opened without blocking, so that a named pipe with no writer cannot hold the
 // program; its kind is then checked before anything is read.
-Result<std::string> read_regular_file(const std::filesystem::path& path) {
+[[nodiscard]] Result<std::string> read_regular_file(const std::filesystem::path& path) {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) return fail(os_error_text(errno));
     struct stat status {};
@@ -197,7 +197,7 @@ Result<std::string> read_bytes(const std::filesystem::path& path) { return read_
 
 Result<std::string> read_text(const std::filesystem::path& path) {
     auto bytes = read_bytes(path);
-    if (!bytes) return bytes;
+    if (!bytes) return forward_error(std::move(bytes));
     if (!text::is_valid_utf8(*bytes)) return fail("stream did not contain valid UTF-8");
     return bytes;
 }

@@ -121,7 +121,7 @@ constexpr unsigned creation_attempts = 100;
 
 #ifdef _WIN32
 
-Result<void> replace_check(const fs::path& path) {
+[[nodiscard]] Result<void> replace_check(const fs::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return {};
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return {};
@@ -137,7 +137,7 @@ struct NewFile {
     std::unique_ptr<UnfinishedFile> file;
 };
 
-Result<NewFile> create_new_file(const fs::path& target) {
+[[nodiscard]] Result<NewFile> create_new_file(const fs::path& target) {
     NewFile created;
     for (unsigned attempt = 0; attempt < creation_attempts && created.fd < 0; ++attempt) {
         const fs::path candidate = new_file_name(target, attempt);
@@ -150,7 +150,7 @@ Result<NewFile> create_new_file(const fs::path& target) {
     return created;
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
+[[nodiscard]] Result<void> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
         clear_failure();
@@ -161,13 +161,13 @@ Result<void> write_all(int fd, std::string_view bytes) {
     return {};
 }
 
-Result<void> close_new_file(int fd) {
+[[nodiscard]] Result<void> close_new_file(int fd) {
     clear_failure();
     if (_close(fd) != 0) return fail(last_failure());
     return {};
 }
 
-Result<void> move_over(const fs::path& from, const fs::path& target) {
+[[nodiscard]] Result<void> move_over(const fs::path& from, const fs::path& target) {
     clear_failure();
     if (!MoveFileExW(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail(last_failure());
     return {};
@@ -192,7 +192,7 @@ private:
     sigset_t previous_;
 };
 
-Result<void> replace_check(const fs::path& path) {
+[[nodiscard]] Result<void> replace_check(const fs::path& path) {
     struct stat status {};
     // An unreachable path is left to the write, which reports why.
     if (::lstat(path.c_str(), &status) != 0) return {};
@@ -204,7 +204,7 @@ Result<void> replace_check(const fs::path& path) {
     return {};
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
+[[nodiscard]] Result<void> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -231,7 +231,7 @@ struct NewFile {
     struct stat replaced {};
 };
 
-Result<NewFile> create_new_file(const fs::path& target) {
+[[nodiscard]] Result<NewFile> create_new_file(const fs::path& target) {
     NewFile created;
     created.replaces_regular_file = ::lstat(target.c_str(), &created.replaced) == 0 && S_ISREG(created.replaced.st_mode);
     for (unsigned attempt = 0; attempt < creation_attempts && created.fd < 0; ++attempt) {
@@ -248,12 +248,12 @@ Result<NewFile> create_new_file(const fs::path& target) {
     return created;
 }
 
-Result<void> close_new_file(int fd) {
+[[nodiscard]] Result<void> close_new_file(int fd) {
     if (::close(fd) != 0) return fail(os_error_text(errno));
     return {};
 }
 
-Result<void> move_over(const fs::path& from, const fs::path& target) {
+[[nodiscard]] Result<void> move_over(const fs::path& from, const fs::path& target) {
     if (::rename(from.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
     return {};
 }
@@ -279,9 +279,9 @@ struct FileReplacement::State {
 };
 
 Result<FileReplacement> FileReplacement::begin(const fs::path& target) {
-    if (auto replaceable = check_replaceable(target); !replaceable) return fail(std::move(replaceable.error()));
+    if (auto replaceable = check_replaceable(target); !replaceable) return forward_error(std::move(replaceable));
     auto new_file = create_new_file(target);
-    if (!new_file) return fail(std::move(new_file.error()));
+    if (!new_file) return forward_error(std::move(new_file));
     FileReplacement replacement;
     replacement.state_ = std::make_unique<State>(State{target, std::move(*new_file), {}});
     return replacement;
@@ -302,20 +302,20 @@ void FileReplacement::write(std::string_view bytes) {
 
 Result<void> FileReplacement::commit() {
     NewFile& new_file = state_->new_file;
-    if (!state_->written) return fail(std::move(state_->written.error()));
+    if (!state_->written) return forward_error(std::move(state_->written));
 #ifndef _WIN32
     if (new_file.replaces_regular_file) keep_attributes(new_file.fd, new_file.replaced);
 #endif
     const int fd = std::exchange(new_file.fd, -1);
-    if (auto closed = close_new_file(fd); !closed) return closed;
-    if (auto moved = move_over(new_file.file->path(), state_->target); !moved) return moved;
+    if (auto closed = close_new_file(fd); !closed) return forward_error(std::move(closed));
+    if (auto moved = move_over(new_file.file->path(), state_->target); !moved) return forward_error(std::move(moved));
     new_file.file->complete();
     return {};
 }
 
 Result<void> write_pieces(const fs::path& path, const std::function<void(const PieceSink&)>& produce) {
     auto replacement = FileReplacement::begin(path);
-    if (!replacement) return fail(std::move(replacement.error()));
+    if (!replacement) return forward_error(std::move(replacement));
     produce([&replacement](std::string_view piece) { replacement->write(piece); });
     return replacement->commit();
 }

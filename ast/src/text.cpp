@@ -1,5 +1,6 @@
 #include "vellumo/text.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -49,8 +50,9 @@ char32_t decode_utf8(std::string_view text, std::size_t& pos) {
         return c;
     }
     // Malformed input never reads or advances past the end, and a missing
-    // continuation byte ends the sequence early (decoding U+FFFD).
-    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    // continuation byte ends the sequence early (decoding U+FFFD). A stray
+    // continuation byte is read as the lead of a two-byte sequence.
+    const std::size_t len = std::max<std::size_t>(utf8_sequence_length(c), 2);
     char32_t cp = c & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
         if (pos + k >= text.size() || (static_cast<unsigned char>(text[pos + k]) & 0xC0) != 0x80) {
@@ -131,20 +133,20 @@ std::string_view trim(std::string_view text) { return trim_end(trim_start(text))
 
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = ascii_lower(c);
     return out;
 }
 
 bool ascii_iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
     return true;
+}
+
+std::string_view without_trailing_dots(std::string_view text) {
+    while (text.ends_with('.')) text.remove_suffix(1);
+    return text;
 }
 
 }  // namespace vellumo::text

@@ -44,6 +44,22 @@ TEST(Utf8, DecodingMalformedInputStaysInBounds) {
     }
 }
 
+TEST(Utf8, SequenceLengthFollowsTheLeadByte) {
+    EXPECT_EQ(utf8_sequence_length('a'), 1u);
+    EXPECT_EQ(utf8_sequence_length(0x7F), 1u);
+    EXPECT_EQ(utf8_sequence_length(0x80), 0u);  // continuation byte
+    EXPECT_EQ(utf8_sequence_length(0xBF), 0u);
+    EXPECT_EQ(utf8_sequence_length(0xC3), 2u);
+    EXPECT_EQ(utf8_sequence_length(0xE2), 3u);
+    EXPECT_EQ(utf8_sequence_length(0xF0), 4u);
+}
+
+TEST(Utf8, DecodingReadsAStrayContinuationByteAsATwoByteLead) {
+    std::size_t pos = 0;
+    EXPECT_EQ(decode_utf8("\x82\x85", pos), U'\u0085');
+    EXPECT_EQ(pos, 2u);
+}
+
 TEST(Utf8, CountsCodePointsNotBytes) { EXPECT_EQ(count_code_points("a\xc3\xa9\xe2\x82\xac"), 3u); }
 
 TEST(Whitespace, TrimUsesUnicodeWhiteSpace) {
@@ -58,6 +74,15 @@ TEST(Ascii, CaseHelpersTouchOnlyAsciiLetters) {
     EXPECT_EQ(ascii_lower("NoTe\xc3\x89"), "note\xc3\x89");
     EXPECT_TRUE(ascii_iequals("NOTE", "note"));
     EXPECT_FALSE(ascii_iequals("note", "notes"));
+    EXPECT_EQ(ascii_lower('Q'), 'q');
+    EXPECT_EQ(ascii_lower('\xc3'), '\xc3');
+}
+
+TEST(SectionNumbers, OnlyTrailingDotsAreRemoved) {
+    EXPECT_EQ(without_trailing_dots("2.1.."), "2.1");
+    EXPECT_EQ(without_trailing_dots(".2. "), ".2. ");
+    EXPECT_EQ(without_trailing_dots("..."), "");
+    EXPECT_EQ(without_trailing_dots(""), "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ with every other operand written as "{}":
      fail(M)                         the error of a failed step
      fail_at_line(N, M)              a parser error, shown as "Line {N}: " and M
      X.wrap(M)                       context added in front of an error
+     forward_error(R, M)             a failed result's error handed on with context M
      Error(M)                        an error value built directly
      strict_error_or_warning(S, W, M)  an injector error, or "WARN: " and M
      write_warning(W, M)             a lenient-mode warning ("WARN: " and M)
@@ -51,6 +52,7 @@ SINKS = {
     "fail": (0, ""),
     "fail_at_line": (1, "Line {}: "),
     "wrap": (0, ""),
+    "forward_error": (1, ""),
     "Error": (0, ""),
     "strict_error_or_warning": (2, ""),
     "write_warning": (1, ""),

@@ -18,21 +18,22 @@ constexpr const char* base_json_context = "failed to write BASE AST JSON: ";
 constexpr const char* final_json_context = "failed to write FINAL AST JSON: ";
 constexpr const char* html_context = "failed to write output HTML file: ";
 
-Result<ast::Document> read_base_ast(const BuildPlan& plan) {
+[[nodiscard]] Result<ast::Document> read_base_ast(const BuildPlan& plan) {
     auto source = file_io::read_text(plan.input_file);
-    if (!source) return fail(std::move(source.error()).wrap("failed to read input file: " + display(plan.input_file)));
+    if (!source) return forward_error(std::move(source), "failed to read input file: " + display(plan.input_file));
     return parser::parse_document(*source);
 }
 
 // The injected tree, or nothing when there is no sidecar: the FINAL AST is
 // then the BASE AST itself, and no copy is made.
-Result<std::optional<ast::Document>> apply_sidecar(const BuildPlan& plan, const ast::Document& base,
-                                                   std::ostream& warnings) {
+[[nodiscard]] Result<std::optional<ast::Document>> apply_sidecar(const BuildPlan& plan, const ast::Document& base,
+                                                                 std::ostream& warnings) {
     if (!plan.sidecar_file) return std::nullopt;
     auto sidecar = file_io::read_text(*plan.sidecar_file);
-    if (!sidecar) return fail(std::move(sidecar.error()).wrap("failed to read SIDECAR file: " + display(*plan.sidecar_file)));
+    if (!sidecar)
+        return forward_error(std::move(sidecar), "failed to read SIDECAR file: " + display(*plan.sidecar_file));
     auto final_ast = inject::inject_sidecar(base, *sidecar, plan.strict, warnings);
-    if (!final_ast) return fail(std::move(final_ast.error()));
+    if (!final_ast) return forward_error(std::move(final_ast));
     return std::optional<ast::Document>(std::move(*final_ast));
 }
 
@@ -48,34 +49,36 @@ void add_render_files(const render::RenderInputs& render_inputs, std::vector<Inp
     }
 }
 
-Result<void> write_with_context(Result<void> written, const char* context, const std::filesystem::path& path) {
-    if (!written) return fail(std::move(written.error()).wrap(context + display(path)));
+[[nodiscard]] Result<void> write_with_context(Result<void> written, const char* context,
+                                              const std::filesystem::path& path) {
+    if (!written) return forward_error(std::move(written), context + display(path));
     return {};
 }
 
 // The sidecar failed: the BASE AST JSON, which comes before it, is written
 // all the same, and the sidecar's failure is the result.
-Result<void> write_base_after_failed_sidecar(const BuildPlan& plan, const ast::Document& base, Error sidecar_failure) {
+[[nodiscard]] Result<void> write_base_after_failed_sidecar(const BuildPlan& plan, const ast::Document& base,
+                                                           Error sidecar_failure) {
     if (plan.base_json_out) {
         if (auto checked = check_outputs({{base_json_context, "BASE AST JSON", *plan.base_json_out}}, source_files(plan));
             !checked)
-            return checked;
+            return forward_error(std::move(checked));
         if (auto r = write_with_context(write_json_file(*plan.base_json_out, base), base_json_context, *plan.base_json_out);
             !r)
-            return r;
+            return forward_error(std::move(r));
     }
     return fail(std::move(sidecar_failure));
 }
 
 // The page streamed into the new file of its output, not yet in place: a
 // page that fails halfway is dropped with it.
-Result<file_io::FileReplacement> write_page(const BuildPlan& plan, const ast::Document& final_ast,
-                                            const render::RenderInputs& render_inputs) {
+[[nodiscard]] Result<file_io::FileReplacement> write_page(const BuildPlan& plan, const ast::Document& final_ast,
+                                                          const render::RenderInputs& render_inputs) {
     auto page = file_io::FileReplacement::begin(plan.html_out);
-    if (!page) return fail(std::move(page.error()).wrap(html_context + display(plan.html_out)));
+    if (!page) return forward_error(std::move(page), html_context + display(plan.html_out));
     if (auto rendered = render::render_html(final_ast, render_inputs, [&page](std::string_view piece) { page->write(piece); });
         !rendered)
-        return fail(std::move(rendered.error()));
+        return forward_error(std::move(rendered));
     return page;
 }
 
@@ -83,13 +86,13 @@ Result<file_io::FileReplacement> write_page(const BuildPlan& plan, const ast::Do
 
 Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
     auto base = read_base_ast(plan);
-    if (!base) return fail(std::move(base.error()));
+    if (!base) return forward_error(std::move(base));
     auto injected = apply_sidecar(plan, *base, warnings);
     if (!injected) return write_base_after_failed_sidecar(plan, *base, std::move(injected.error()));
     const ast::Document& final_ast = *injected ? **injected : *base;
 
     auto render_inputs = render::load_render_inputs(final_ast, plan.root_dir, {.sandbox = plan.sandbox});
-    if (!render_inputs) return fail(std::move(render_inputs.error()));
+    if (!render_inputs) return forward_error(std::move(render_inputs));
 
     std::vector<InputFileRole> inputs = source_files(plan);
     add_render_files(*render_inputs, inputs);
@@ -97,7 +100,7 @@ Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
     if (plan.base_json_out) outputs.push_back({base_json_context, "BASE AST JSON", *plan.base_json_out});
     if (plan.final_json_out) outputs.push_back({final_json_context, "FINAL AST JSON", *plan.final_json_out});
     outputs.push_back({html_context, "output HTML file", plan.html_out});
-    if (auto checked = check_outputs(outputs, inputs); !checked) return checked;
+    if (auto checked = check_outputs(outputs, inputs); !checked) return forward_error(std::move(checked));
 
     // The page is made into its new file first and put in place last: the
     // trees' JSON files come before it in the pipeline, so they are written
@@ -106,21 +109,21 @@ Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
     if (plan.base_json_out) {
         if (auto r = write_with_context(write_json_file(*plan.base_json_out, *base), base_json_context, *plan.base_json_out);
             !r)
-            return r;
+            return forward_error(std::move(r));
     }
     if (plan.final_json_out) {
         if (auto r = write_with_context(write_json_file(*plan.final_json_out, final_ast), final_json_context,
                                         *plan.final_json_out);
             !r)
-            return r;
+            return forward_error(std::move(r));
     }
-    if (!page) return fail(std::move(page.error()));
+    if (!page) return forward_error(std::move(page));
     return write_with_context(page->commit(), html_context, plan.html_out);
 }
 
 Result<void> run_build(const BuildCommand& command, std::ostream& warnings) {
     auto plan = resolve_build_plan(command);
-    if (!plan) return fail(std::move(plan.error()));
+    if (!plan) return forward_error(std::move(plan));
     return run_build_plan(*plan, warnings);
 }
 
@@ -129,13 +132,13 @@ Result<std::string> build_page(const BuildPlan& plan, std::ostream& warnings,
     looked_up.push_back(plan.input_file);
     if (plan.sidecar_file) looked_up.push_back(*plan.sidecar_file);
     auto base = read_base_ast(plan);
-    if (!base) return fail(std::move(base.error()));
+    if (!base) return forward_error(std::move(base));
     auto injected = apply_sidecar(plan, *base, warnings);
-    if (!injected) return fail(std::move(injected.error()));
+    if (!injected) return forward_error(std::move(injected));
     const ast::Document& final_ast = *injected ? **injected : *base;
 
     auto render_inputs = render::load_render_inputs(final_ast, plan.root_dir, {.sandbox = plan.sandbox});
-    if (!render_inputs) return fail(std::move(render_inputs.error()));
+    if (!render_inputs) return forward_error(std::move(render_inputs));
     for (const render::InputFile& file : render_inputs->files) looked_up.push_back(file.path);
     return render::render_html(final_ast, *render_inputs);
 }

@@ -15,7 +15,7 @@ std::optional<fs::path> parent_of(const fs::path& path) {
     return path.parent_path();
 }
 
-Result<BuildPlan> resolve_project_mode(const BuildCommand& command) {
+[[nodiscard]] Result<BuildPlan> resolve_project_mode(const BuildCommand& command) {
     if (command.sidecar)
         return fail("--sidecar is not allowed in project mode; use the project's SIDECAR/sidecar.yaml instead.");
 
@@ -46,7 +46,7 @@ Result<BuildPlan> resolve_project_mode(const BuildCommand& command) {
     return plan;
 }
 
-Result<BuildPlan> resolve_file_mode(const BuildCommand& command) {
+[[nodiscard]] Result<BuildPlan> resolve_file_mode(const BuildCommand& command) {
     std::error_code ec;
     if (!fs::exists(command.input, ec)) return fail("input file does not exist: " + display(command.input));
 

@@ -24,6 +24,6 @@ struct BuildPlan {
 
 // Chooses project mode when `input` is an existing directory, file mode
 // otherwise, and resolves every path in the documented order.
-Result<BuildPlan> resolve_build_plan(const BuildCommand& command);
+[[nodiscard]] Result<BuildPlan> resolve_build_plan(const BuildCommand& command);
 
 }  // namespace vellumo::cli

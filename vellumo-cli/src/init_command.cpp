@@ -17,27 +17,27 @@ std::optional<std::string_view> last_component(std::string_view stored_path) {
     return name;
 }
 
-Result<void> create_directories_or_fail(const fs::path& directory) {
+[[nodiscard]] Result<void> create_directories_or_fail(const fs::path& directory) {
     std::error_code ec;
     fs::create_directories(directory, ec);
     if (ec) return fail(os_error(ec).wrap("failed to create directory: " + display(directory)));
     return {};
 }
 
-Result<void> write_embedded_file(const EmbeddedFile& file, const fs::path& destination, bool force) {
+[[nodiscard]] Result<void> write_embedded_file(const EmbeddedFile& file, const fs::path& destination, bool force) {
     const auto name = last_component(file.path);
     if (!name) return fail("embedded file entry has no file name: " + std::string(file.path));
     const fs::path target = destination / file_io::path_from_utf8(*name);
     std::error_code ec;
     if (!force && fs::exists(fs::symlink_status(target, ec))) return fail("file already exists: " + display(target));
     auto written = file_io::write_bytes(target, file.contents);
-    if (!written) return fail(std::move(written.error()).wrap("failed to write file: " + display(target)));
+    if (!written) return forward_error(std::move(written), "failed to write file: " + display(target));
     return {};
 }
 
 // Checks the target: created when missing; an existing one must be a directory,
 // and an empty one unless `force` is given.
-Result<void> prepare_target(const fs::path& target, bool force) {
+[[nodiscard]] Result<void> prepare_target(const fs::path& target, bool force) {
     std::error_code ec;
     if (!fs::exists(target, ec)) return create_directories_or_fail(target);
     if (!fs::is_directory(target, ec)) return fail("target exists but is not a directory: " + display(target));
@@ -53,7 +53,7 @@ Result<void> prepare_target(const fs::path& target, bool force) {
 // Refuses when anything that the walk would create or replace below
 // `destination` is a symbolic link: writing through it would change files
 // outside the target. `destination` itself may be one.
-Result<void> check_no_links_below(const EmbeddedDir& dir, const fs::path& destination) {
+[[nodiscard]] Result<void> check_no_links_below(const EmbeddedDir& dir, const fs::path& destination) {
     for (const EmbeddedEntry& entry : dir.entries) {
         const auto name = last_component(entry.file ? entry.file->path : entry.dir->path);
         if (!name) continue;  // reported by the walk
@@ -62,7 +62,8 @@ Result<void> check_no_links_below(const EmbeddedDir& dir, const fs::path& destin
         const fs::file_status status = fs::symlink_status(target, ec);
         if (fs::is_symlink(status)) return fail("refusing to write through a symbolic link: " + display(target));
         if (entry.dir && fs::is_directory(status)) {
-            if (auto checked = check_no_links_below(*entry.dir, target); !checked) return checked;
+            if (auto checked = check_no_links_below(*entry.dir, target); !checked)
+                return forward_error(std::move(checked));
         }
     }
     return {};
@@ -71,22 +72,24 @@ Result<void> check_no_links_below(const EmbeddedDir& dir, const fs::path& destin
 }  // namespace
 
 Result<void> write_embedded_dir(const EmbeddedDir& dir, const fs::path& destination, bool force) {
-    if (auto created = create_directories_or_fail(destination); !created) return created;
+    if (auto created = create_directories_or_fail(destination); !created) return forward_error(std::move(created));
     for (const EmbeddedEntry& entry : dir.entries) {
         if (entry.file) {
-            if (auto r = write_embedded_file(*entry.file, destination, force); !r) return r;
+            if (auto r = write_embedded_file(*entry.file, destination, force); !r) return forward_error(std::move(r));
             continue;
         }
         const auto name = last_component(entry.dir->path);
         if (!name) return fail("embedded directory entry has no file name: " + std::string(entry.dir->path));
-        if (auto r = write_embedded_dir(*entry.dir, destination / file_io::path_from_utf8(*name), force); !r) return r;
+        if (auto r = write_embedded_dir(*entry.dir, destination / file_io::path_from_utf8(*name), force); !r)
+            return forward_error(std::move(r));
     }
     return {};
 }
 
 Result<void> run_init(const InitCommand& command) {
-    if (auto ready = prepare_target(command.path, command.force); !ready) return ready;
-    if (auto checked = check_no_links_below(sample_project(), command.path); !checked) return checked;
+    if (auto ready = prepare_target(command.path, command.force); !ready) return forward_error(std::move(ready));
+    if (auto checked = check_no_links_below(sample_project(), command.path); !checked)
+        return forward_error(std::move(checked));
     return write_embedded_dir(sample_project(), command.path, command.force);
 }
 

@@ -9,11 +9,12 @@
 namespace vellumo::cli {
 
 // `init`: checks the target directory, then writes the stored sample project into it.
-Result<void> run_init(const InitCommand& command);
+[[nodiscard]] Result<void> run_init(const InitCommand& command);
 
 // Writes a stored directory tree below `destination`, creating directories as
 // needed. Existing files are overwritten only with `force`; nothing is deleted.
 // The first failure ends the walk and leaves what was written in place.
-Result<void> write_embedded_dir(const EmbeddedDir& dir, const std::filesystem::path& destination, bool force);
+[[nodiscard]] Result<void> write_embedded_dir(const EmbeddedDir& dir, const std::filesystem::path& destination,
+                                              bool force);
 
 }  // namespace vellumo::cli

@@ -39,7 +39,7 @@ Result<void> check_outputs(const std::vector<OutputFileRole>& outputs, const std
     std::vector<FileLocation> written;
     for (const OutputFileRole& output : outputs) {
         if (auto replaceable = file_io::check_replaceable(output.path); !replaceable)
-            return fail(std::move(replaceable.error()).wrap(output.failure_context + display(output.path)));
+            return forward_error(std::move(replaceable), output.failure_context + display(output.path));
 
         const FileLocation location = locate(output.path);
         if (const auto* identity = std::get_if<file_io::FileIdentity>(&location)) {

@@ -10,19 +10,19 @@ namespace vellumo::cli {
 
 Result<void> run_parse(const ParseCommand& command) {
     auto source = file_io::read_text(command.input);
-    if (!source) return fail(std::move(source.error()).wrap("failed to read input file: " + display(command.input)));
+    if (!source) return forward_error(std::move(source), "failed to read input file: " + display(command.input));
 
     auto document = parser::parse_document(*source);
-    if (!document) return fail(std::move(document.error()));
+    if (!document) return forward_error(std::move(document));
     source->clear();
     source->shrink_to_fit();
 
     const std::string write_context = "failed to write output file: ";
     if (auto checked = check_outputs({{write_context, "output file", command.o}}, {{"input file", command.input}});
         !checked)
-        return checked;
+        return forward_error(std::move(checked));
     if (auto written = write_json_file(command.o, *document); !written)
-        return fail(std::move(written.error()).wrap(write_context + display(command.o)));
+        return forward_error(std::move(written), write_context + display(command.o));
     return {};
 }
 

@@ -6,6 +6,6 @@
 namespace vellumo::cli {
 
 // `parse`: reads the TEXT source, parses it and writes the BASE AST JSON.
-Result<void> run_parse(const ParseCommand& command);
+[[nodiscard]] Result<void> run_parse(const ParseCommand& command);
 
 }  // namespace vellumo::cli

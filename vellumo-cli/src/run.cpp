@@ -15,15 +15,15 @@ namespace {
 struct Dispatch {
     std::ostream& out;
     std::ostream& warnings;
-    Result<void> operator()(const ParseCommand& c) const { return run_parse(c); }
-    Result<void> operator()(const BuildCommand& c) const { return run_build(c, warnings); }
-    Result<void> operator()(const InitCommand& c) const { return run_init(c); }
-    Result<void> operator()(const ServeCommand& c) const { return run_serve(c, out, warnings); }
+    [[nodiscard]] Result<void> operator()(const ParseCommand& c) const { return run_parse(c); }
+    [[nodiscard]] Result<void> operator()(const BuildCommand& c) const { return run_build(c, warnings); }
+    [[nodiscard]] Result<void> operator()(const InitCommand& c) const { return run_init(c); }
+    [[nodiscard]] Result<void> operator()(const ServeCommand& c) const { return run_serve(c, out, warnings); }
 };
 
 // Stages report every failure as a value except running out of memory, which
 // only the allocator can notice; it ends the run with a report like any other.
-Result<void> run_command(const Command& command, std::ostream& out, std::ostream& warnings) {
+[[nodiscard]] Result<void> run_command(const Command& command, std::ostream& out, std::ostream& warnings) {
     try {
         return std::visit(Dispatch{out, warnings}, command);
     } catch (const std::bad_alloc&) {

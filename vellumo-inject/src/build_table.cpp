@@ -19,7 +19,7 @@ Result<ast::Node> build_table(const InjectionSpec& entry, std::size_t position) 
         table.columns = entry.columns;
     } else if (entry.csv) {
         auto csv = table_from_csv(*entry.csv);
-        if (!csv) return fail(csv.error());
+        if (!csv) return forward_error(std::move(csv));
         table.data_source = std::move(csv->data_source);
         table.columns = std::move(csv->columns);
     } else if (entry.headers && entry.rows) {

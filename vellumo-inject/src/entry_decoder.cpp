@@ -76,7 +76,7 @@ Result<const TreeNode*> EntryDecoder::visit(NodeIndex index) {
     const std::size_t values = 1 + node.children.size();
     if (values > budget_.nodes)
         return fail("aliases expand the sidecar beyond " + std::to_string(initial_budget_.nodes) + " decoded values");
-    if (auto charged = charge_text(node.text.size()); !charged) return fail(charged.error());
+    if (auto charged = charge_text(node.text.size()); !charged) return forward_error(std::move(charged));
     budget_.nodes -= values;
     return &node;
 }
@@ -93,13 +93,13 @@ Result<std::vector<InjectionSpec>> EntryDecoder::decode_entries(std::optional<No
     std::vector<InjectionSpec> entries;
     if (!list) return entries;
     auto node = visit(*list);
-    if (!node) return fail(node.error());
+    if (!node) return forward_error(std::move(node));
     if ((*node)->kind == Kind::null) return entries;
     if ((*node)->kind != Kind::sequence) return fail(invalid_type(**node, expected_sequence));
     entries.reserve((*node)->children.size());
     for (NodeIndex item : (*node)->children) {
         auto entry = decode_entry(item);
-        if (!entry) return fail(entry.error());
+        if (!entry) return forward_error(std::move(entry));
         entries.push_back(std::move(*entry));
     }
     return entries;
@@ -107,7 +107,7 @@ Result<std::vector<InjectionSpec>> EntryDecoder::decode_entries(std::optional<No
 
 Result<InjectionSpec> EntryDecoder::decode_entry(NodeIndex index) {
     auto visited = visit(index);
-    if (!visited) return fail(visited.error());
+    if (!visited) return forward_error(std::move(visited));
     const TreeNode& node = **visited;
     if (node.kind != Kind::mapping && node.kind != Kind::null) return fail(invalid_type(node, expected_entry));
 
@@ -123,16 +123,16 @@ Result<InjectionSpec> EntryDecoder::decode_entry(NodeIndex index) {
 
         if (name == "type") {
             auto type = decode_text(value_index);
-            if (!type) return fail(type.error());
+            if (!type) return forward_error(std::move(type));
             entry.type = std::move(*type);
             has_type = true;
         } else if (name == "target") {
             auto target = decode_target(value_index);
-            if (!target) return fail(target.error());
+            if (!target) return forward_error(std::move(target));
             entry.target = std::move(*target);
             has_target = true;
         } else if (auto decoded = decode_optional_field(entry, name, value_index); !decoded) {
-            return fail(decoded.error());
+            return forward_error(std::move(decoded));
         }
     }
     if (!has_type) return fail(missing_field("type"));
@@ -143,19 +143,19 @@ Result<InjectionSpec> EntryDecoder::decode_entry(NodeIndex index) {
 Result<void> EntryDecoder::decode_optional_field(InjectionSpec& entry, std::string_view name, NodeIndex value_index) {
     if (const auto* text_field = find_field(entry_text_fields, name)) {
         auto text = decode_optional_text(value_index);
-        if (!text) return fail(text.error());
+        if (!text) return forward_error(std::move(text));
         entry.*(*text_field) = std::move(*text);
     } else if (const auto* list_field = find_field(entry_list_fields, name)) {
         auto list = decode_text_list(value_index);
-        if (!list) return fail(list.error());
+        if (!list) return forward_error(std::move(list));
         entry.*(*list_field) = std::move(*list);
     } else if (name == "rows") {
         auto rows = decode_rows(value_index);
-        if (!rows) return fail(rows.error());
+        if (!rows) return forward_error(std::move(rows));
         entry.rows = std::move(*rows);
     } else if (name == "render_hints") {
         auto hints = decode_value(value_index, 0);
-        if (!hints) return fail(hints.error());
+        if (!hints) return forward_error(std::move(hints));
         if (hints->is<YamlValue::Null>()) entry.render_hints.reset();
         else entry.render_hints = std::move(*hints);
     }
@@ -164,7 +164,7 @@ Result<void> EntryDecoder::decode_optional_field(InjectionSpec& entry, std::stri
 
 Result<TargetSpec> EntryDecoder::decode_target(NodeIndex index) {
     auto visited = visit(index);
-    if (!visited) return fail(visited.error());
+    if (!visited) return forward_error(std::move(visited));
     const TreeNode& node = **visited;
     if (node.kind != Kind::mapping && node.kind != Kind::null) return fail(invalid_type(node, expected_target));
 
@@ -183,22 +183,22 @@ Result<TargetSpec> EntryDecoder::decode_target(NodeIndex index) {
 
         if (name == "section") {
             auto section = decode_text(value_index);
-            if (!section) return fail(section.error());
+            if (!section) return forward_error(std::move(section));
             target.section = std::move(*section);
             has_section = true;
         } else if (name == "prepend") {
             auto prepend = decode_boolean(value_index);
-            if (!prepend) return fail(prepend.error());
+            if (!prepend) return forward_error(std::move(prepend));
             target.prepend = *prepend;
         } else if (const auto* position_field = find_field(target_position_fields, name)) {
             auto position = decode_position(value_index);
-            if (!position) return fail(position.error());
+            if (!position) return forward_error(std::move(position));
             target.*(*position_field) = *position;
         } else {
             // The key is copied too, and an alias can name a long one many times.
-            if (auto charged = charge_text(name.size()); !charged) return fail(charged.error());
+            if (auto charged = charge_text(name.size()); !charged) return forward_error(std::move(charged));
             auto value = decode_value(value_index, 0);
-            if (!value) return fail(value.error());
+            if (!value) return forward_error(std::move(value));
             target.extra_keys.insert_or_assign(std::string(name), std::move(*value));
         }
     }
@@ -209,7 +209,7 @@ Result<TargetSpec> EntryDecoder::decode_target(NodeIndex index) {
 
 Result<std::string> EntryDecoder::decode_text(NodeIndex index) {
     auto node = visit(index);
-    if (!node) return fail(node.error());
+    if (!node) return forward_error(std::move(node));
     if ((*node)->kind != Kind::string) return fail(invalid_type(**node, expected_string));
     return (*node)->text;
 }
@@ -217,20 +217,20 @@ Result<std::string> EntryDecoder::decode_text(NodeIndex index) {
 Result<std::optional<std::string>> EntryDecoder::decode_optional_text(NodeIndex index) {
     if (tree_.at(index).kind == Kind::null) return std::optional<std::string>();
     auto text = decode_text(index);
-    if (!text) return fail(text.error());
+    if (!text) return forward_error(std::move(text));
     return std::optional<std::string>(std::move(*text));
 }
 
 Result<bool> EntryDecoder::decode_boolean(NodeIndex index) {
     auto node = visit(index);
-    if (!node) return fail(node.error());
+    if (!node) return forward_error(std::move(node));
     if ((*node)->kind != Kind::boolean) return fail(invalid_type(**node, expected_boolean));
     return (*node)->boolean;
 }
 
 Result<std::optional<std::uint64_t>> EntryDecoder::decode_position(NodeIndex index) {
     auto node = visit(index);
-    if (!node) return fail(node.error());
+    if (!node) return forward_error(std::move(node));
     switch ((*node)->kind) {
         case Kind::null: return std::optional<std::uint64_t>();
         case Kind::unsigned_integer: return std::optional<std::uint64_t>((*node)->unsigned_integer);
@@ -241,14 +241,14 @@ Result<std::optional<std::uint64_t>> EntryDecoder::decode_position(NodeIndex ind
 
 Result<std::optional<std::vector<std::string>>> EntryDecoder::decode_text_list(NodeIndex index) {
     auto node = visit(index);
-    if (!node) return fail(node.error());
+    if (!node) return forward_error(std::move(node));
     if ((*node)->kind == Kind::null) return std::optional<std::vector<std::string>>();
     if ((*node)->kind != Kind::sequence) return fail(invalid_type(**node, expected_sequence));
     std::vector<std::string> texts;
     texts.reserve((*node)->children.size());
     for (NodeIndex item : (*node)->children) {
         auto text = decode_text(item);
-        if (!text) return fail(text.error());
+        if (!text) return forward_error(std::move(text));
         texts.push_back(std::move(*text));
     }
     return std::optional<std::vector<std::string>>(std::move(texts));
@@ -256,7 +256,7 @@ Result<std::optional<std::vector<std::string>>> EntryDecoder::decode_text_list(N
 
 Result<std::optional<std::vector<std::vector<std::string>>>> EntryDecoder::decode_rows(NodeIndex index) {
     auto node = visit(index);
-    if (!node) return fail(node.error());
+    if (!node) return forward_error(std::move(node));
     if ((*node)->kind == Kind::null) return std::optional<std::vector<std::vector<std::string>>>();
     if ((*node)->kind != Kind::sequence) return fail(invalid_type(**node, expected_sequence));
     std::vector<std::vector<std::string>> rows;
@@ -266,7 +266,7 @@ Result<std::optional<std::vector<std::vector<std::string>>>> EntryDecoder::decod
         const TreeNode& row = tree_.at(item);
         if (row.kind != Kind::sequence) return fail(invalid_type(row, expected_sequence));
         auto cells = decode_text_list(item);
-        if (!cells) return fail(cells.error());
+        if (!cells) return forward_error(std::move(cells));
         rows.push_back(std::move(**cells));
     }
     return std::optional<std::vector<std::vector<std::string>>>(std::move(rows));
@@ -276,7 +276,7 @@ Result<YamlValue> EntryDecoder::decode_value(NodeIndex index, int depth) {
     if (depth > max_value_depth)
         return fail("a value nests deeper than " + std::to_string(max_value_depth) + " levels");
     auto visited = visit(index);
-    if (!visited) return fail(visited.error());
+    if (!visited) return forward_error(std::move(visited));
     const TreeNode& node = **visited;
     switch (node.kind) {
         case Kind::null: return YamlValue();
@@ -290,7 +290,7 @@ Result<YamlValue> EntryDecoder::decode_value(NodeIndex index, int depth) {
             items.reserve(node.children.size());
             for (NodeIndex child : node.children) {
                 auto item = decode_value(child, depth + 1);
-                if (!item) return fail(item.error());
+                if (!item) return forward_error(std::move(item));
                 items.push_back(std::move(*item));
             }
             return YamlValue(std::move(items));
@@ -300,9 +300,9 @@ Result<YamlValue> EntryDecoder::decode_value(NodeIndex index, int depth) {
             pairs.reserve(node.children.size() / 2);
             for (const auto& [key_index, value_index] : mapping_pairs(node)) {
                 auto key = decode_value(key_index, depth + 1);
-                if (!key) return fail(key.error());
+                if (!key) return forward_error(std::move(key));
                 auto value = decode_value(value_index, depth + 1);
-                if (!value) return fail(value.error());
+                if (!value) return forward_error(std::move(value));
                 pairs.push_back({std::move(*key), std::move(*value)});
             }
             return YamlValue(std::move(pairs));

@@ -29,27 +29,28 @@ public:
     EntryDecoder(const Tree& tree, DecodeBudget budget) : tree_(tree), initial_budget_(budget), budget_(budget) {}
 
     // A list value: absent or null is empty, a sequence decodes entry by entry.
-    Result<std::vector<InjectionSpec>> decode_entries(std::optional<NodeIndex> list);
+    [[nodiscard]] Result<std::vector<InjectionSpec>> decode_entries(std::optional<NodeIndex> list);
 
 private:
-    Result<InjectionSpec> decode_entry(NodeIndex index);
+    [[nodiscard]] Result<InjectionSpec> decode_entry(NodeIndex index);
     // Any key of an entry but `type` and `target`.
-    Result<void> decode_optional_field(InjectionSpec& entry, std::string_view name, NodeIndex value_index);
-    Result<TargetSpec> decode_target(NodeIndex index);
+    [[nodiscard]] Result<void> decode_optional_field(InjectionSpec& entry, std::string_view name,
+                                                     NodeIndex value_index);
+    [[nodiscard]] Result<TargetSpec> decode_target(NodeIndex index);
 
-    Result<std::string> decode_text(NodeIndex index);
-    Result<std::optional<std::string>> decode_optional_text(NodeIndex index);
-    Result<bool> decode_boolean(NodeIndex index);
-    Result<std::optional<std::uint64_t>> decode_position(NodeIndex index);
-    Result<std::optional<std::vector<std::string>>> decode_text_list(NodeIndex index);
-    Result<std::optional<std::vector<std::vector<std::string>>>> decode_rows(NodeIndex index);
-    Result<YamlValue> decode_value(NodeIndex index, int depth);
+    [[nodiscard]] Result<std::string> decode_text(NodeIndex index);
+    [[nodiscard]] Result<std::optional<std::string>> decode_optional_text(NodeIndex index);
+    [[nodiscard]] Result<bool> decode_boolean(NodeIndex index);
+    [[nodiscard]] Result<std::optional<std::uint64_t>> decode_position(NodeIndex index);
+    [[nodiscard]] Result<std::optional<std::vector<std::string>>> decode_text_list(NodeIndex index);
+    [[nodiscard]] Result<std::optional<std::vector<std::vector<std::string>>>> decode_rows(NodeIndex index);
+    [[nodiscard]] Result<YamlValue> decode_value(NodeIndex index, int depth);
 
     // Counts one visited node with its children, and the bytes of a string,
     // against the budget.
-    Result<const TreeNode*> visit(NodeIndex index);
+    [[nodiscard]] Result<const TreeNode*> visit(NodeIndex index);
     // Counts `bytes` of copied text against the budget.
-    Result<void> charge_text(std::size_t bytes);
+    [[nodiscard]] Result<void> charge_text(std::size_t bytes);
 
     const Tree& tree_;
     DecodeBudget initial_budget_;

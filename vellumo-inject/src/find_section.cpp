@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "section_numbers.hpp"
+#include "vellumo/text.hpp"
 
 namespace vellumo::inject {
 const ast::SectionNode* find_section(const std::vector<ast::Node>& nodes, std::string_view number) {
-    const std::string_view wanted = without_trailing_dots(number);
+    const std::string_view wanted = text::without_trailing_dots(number);
     // An explicit stack of (list, next index) keeps deep trees off the call stack.
     std::vector<std::pair<const std::vector<ast::Node>*, std::size_t>> stack{{&nodes, 0}};
     while (!stack.empty()) {
@@ -18,7 +18,7 @@ const ast::SectionNode* find_section(const std::vector<ast::Node>& nodes, std::s
         const ast::Node& node = (*list)[next++];
         const auto* section = node.get_if<ast::SectionNode>();
         if (!section) continue;
-        if (without_trailing_dots(section->number) == wanted) return section;
+        if (text::without_trailing_dots(section->number) == wanted) return section;
         if (!section->children.empty()) stack.emplace_back(&section->children, 0);
     }
     return nullptr;

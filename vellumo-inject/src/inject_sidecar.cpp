@@ -34,21 +34,21 @@ public:
     Injector(ast::Document& document, bool strict, std::ostream& warnings)
         : sections_(document), strict_(strict), warnings_(warnings) {}
 
-    Result<void> reclassify(const InjectionSpec& entry, std::size_t position) {
+    [[nodiscard]] Result<void> reclassify(const InjectionSpec& entry, std::size_t position) {
         if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
-            return fail(
-                std::move(valid.error()).wrap("failed to validate target keys for reclassify " + entry_label(position, entry)));
+            return forward_error(
+                std::move(valid), "failed to validate target keys for reclassify " + entry_label(position, entry));
         if (auto applied = apply_reclassify(entry, position); !applied)
-            return fail(std::move(applied.error()).wrap("failed to apply reclassify " + entry_label(position, entry)));
+            return forward_error(std::move(applied), "failed to apply reclassify " + entry_label(position, entry));
         return {};
     }
 
-    Result<void> inject(const InjectionSpec& entry, std::size_t position) {
+    [[nodiscard]] Result<void> inject(const InjectionSpec& entry, std::size_t position) {
         if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
-            return fail(
-                std::move(valid.error()).wrap("failed to validate target keys for injection " + entry_label(position, entry)));
+            return forward_error(
+                std::move(valid), "failed to validate target keys for injection " + entry_label(position, entry));
         if (auto applied = apply_injection(entry, position); !applied)
-            return fail(std::move(applied.error()).wrap("failed to apply injection " + entry_label(position, entry)));
+            return forward_error(std::move(applied), "failed to apply injection " + entry_label(position, entry));
         return {};
     }
 
@@ -57,17 +57,17 @@ public:
 
 private:
     // The target section; none after a lenient warning, an error in strict mode.
-    Result<std::optional<EditedSection>> target_section(const TargetSpec& target) {
+    [[nodiscard]] Result<std::optional<EditedSection>> target_section(const TargetSpec& target) {
         if (auto section = sections_.find(target.section)) return section;
         if (auto reported = strict_error_or_warning(strict_, warnings_, "target section not found: " + target.section);
             !reported)
-            return fail(reported.error());
+            return forward_error(std::move(reported));
         return std::nullopt;
     }
 
-    Result<void> apply_reclassify(const InjectionSpec& entry, std::size_t position) {
+    [[nodiscard]] Result<void> apply_reclassify(const InjectionSpec& entry, std::size_t position) {
         auto section = target_section(entry.target);
-        if (!section) return fail(section.error());
+        if (!section) return forward_error(std::move(section));
         if (!*section) return {};
         if (!is_admonition_type(entry.type))
             return strict_error_or_warning(strict_, warnings_, "unsupported reclassify type: " + entry.type);
@@ -79,20 +79,20 @@ private:
         return wrap_range(**section, entry, position, *range, strict_, warnings_);
     }
 
-    Result<void> apply_injection(const InjectionSpec& entry, std::size_t position) {
+    [[nodiscard]] Result<void> apply_injection(const InjectionSpec& entry, std::size_t position) {
         auto section = target_section(entry.target);
-        if (!section) return fail(section.error());
+        if (!section) return forward_error(std::move(section));
         if (!*section) return {};
         if (is_admonition_type(entry.type)) {
             if (const auto range = select_block_range(entry.target))
                 return wrap_range(**section, entry, position, *range, strict_, warnings_);
             auto admonition = build_admonition(entry, position);
-            if (!admonition) return fail(admonition.error());
+            if (!admonition) return forward_error(std::move(admonition));
             return place_admonition_at_target(**section, std::move(*admonition), entry.target, strict_, warnings_);
         }
         if (const BlockBuilder build = block_builder_for(entry.type)) {
             auto block = build(entry, position);
-            if (!block) return fail(block.error());
+            if (!block) return forward_error(std::move(block));
             return place_at_target(**section, std::move(*block), entry.target, strict_, warnings_);
         }
         return strict_error_or_warning(strict_, warnings_, "unsupported injection type: " + entry.type);
@@ -108,15 +108,17 @@ private:
 Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view sidecar_text, bool strict,
                                      std::ostream& warnings) {
     auto sidecar = read_sidecar(sidecar_text);
-    if (!sidecar) return fail(sidecar.error());
+    if (!sidecar) return forward_error(std::move(sidecar));
 
     ast::Document document = base;
     Injector injector(document, strict, warnings);
     // Reclassification always comes first, whatever the order in the file.
     for (std::size_t i = 0; i < sidecar->reclassify.size(); ++i)
-        if (auto applied = injector.reclassify(sidecar->reclassify[i], i); !applied) return fail(applied.error());
+        if (auto applied = injector.reclassify(sidecar->reclassify[i], i); !applied)
+            return forward_error(std::move(applied));
     for (std::size_t j = 0; j < sidecar->injections.size(); ++j)
-        if (auto applied = injector.inject(sidecar->injections[j], j); !applied) return fail(applied.error());
+        if (auto applied = injector.inject(sidecar->injections[j], j); !applied)
+            return forward_error(std::move(applied));
     injector.finish();
     return document;
 }

@@ -10,8 +10,8 @@ namespace {
 
 // Places the block relative to the n-th block of `kind`: directly before it,
 // or directly after it.
-Result<void> place_near_counted(EditedSection section, ast::Node node, CountedKind kind, std::uint64_t n, bool after,
-                                bool strict, std::ostream& warnings) {
+[[nodiscard]] Result<void> place_near_counted(EditedSection section, ast::Node node, CountedKind kind, std::uint64_t n,
+                                              bool after, bool strict, std::ostream& warnings) {
     if (const auto position = section.children.find_counted(kind, n)) {
         section.children.insert(*position + (after ? 1 : 0), std::move(node));
         return {};

@@ -12,11 +12,11 @@
 
 namespace vellumo::inject {
 
-Result<void> place_at_target(EditedSection section, ast::Node node, const TargetSpec& target, bool strict,
-                             std::ostream& warnings);
-Result<void> place_after_block(EditedSection section, ast::Node node, std::uint64_t block, bool strict,
-                               std::ostream& warnings);
-Result<void> place_admonition_at_target(EditedSection section, ast::Node node, const TargetSpec& target, bool strict,
-                                        std::ostream& warnings);
+[[nodiscard]] Result<void> place_at_target(EditedSection section, ast::Node node, const TargetSpec& target, bool strict,
+                                           std::ostream& warnings);
+[[nodiscard]] Result<void> place_after_block(EditedSection section, ast::Node node, std::uint64_t block, bool strict,
+                                             std::ostream& warnings);
+[[nodiscard]] Result<void> place_admonition_at_target(EditedSection section, ast::Node node, const TargetSpec& target,
+                                                      bool strict, std::ostream& warnings);
 
 }  // namespace vellumo::inject

@@ -12,7 +12,7 @@
 
 namespace vellumo::inject {
 
-Result<void> wrap_range(EditedSection section, const InjectionSpec& entry, std::size_t position, BlockRange range,
-                        bool strict, std::ostream& warnings);
+[[nodiscard]] Result<void> wrap_range(EditedSection section, const InjectionSpec& entry, std::size_t position,
+                                      BlockRange range, bool strict, std::ostream& warnings);
 
 }  // namespace vellumo::inject

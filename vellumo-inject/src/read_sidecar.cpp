@@ -41,14 +41,14 @@ std::optional<NodeIndex> find_entry_list(const Tree& tree, std::string_view key)
 
 Result<SidecarRoot> read_sidecar(std::string_view sidecar_text) {
     auto tree = yaml::parse_yaml_tree(sidecar_text);
-    if (!tree) return fail(std::move(tree.error()).wrap("failed to parse sidecar YAML"));
+    if (!tree) return forward_error(std::move(tree), "failed to parse sidecar YAML");
 
     yaml::EntryDecoder decoder(*tree, decode_budget(sidecar_text));
     SidecarRoot root;
     auto injections = decoder.decode_entries(find_entry_list(*tree, "injections"));
-    if (!injections) return fail(std::move(injections.error()).wrap("failed to extract injections from sidecar YAML"));
+    if (!injections) return forward_error(std::move(injections), "failed to extract injections from sidecar YAML");
     auto reclassify = decoder.decode_entries(find_entry_list(*tree, "reclassify"));
-    if (!reclassify) return fail(std::move(reclassify.error()).wrap("failed to extract injections from sidecar YAML"));
+    if (!reclassify) return forward_error(std::move(reclassify), "failed to extract injections from sidecar YAML");
     root.injections = std::move(*injections);
     root.reclassify = std::move(*reclassify);
     return root;

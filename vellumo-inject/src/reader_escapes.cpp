@@ -7,8 +7,7 @@ namespace {
 
 // Length of the UTF-8 sequence that starts at `pos`, or 0 when none does.
 std::size_t sequence_length_at(std::string_view text, std::size_t pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    const std::size_t length = text::utf8_sequence_length(static_cast<unsigned char>(text[pos]));
     if (length == 0 || pos + length > text.size()) return 0;
     return text::is_valid_utf8(text.substr(pos, length)) ? length : 0;
 }

@@ -1,7 +1,7 @@
 #include "section_workspace.hpp"
 
-#include "section_numbers.hpp"
 #include "vellumo/inject/find_section.hpp"
+#include "vellumo/text.hpp"
 
 namespace vellumo::inject {
 namespace {
@@ -20,7 +20,7 @@ SectionWorkspace::SectionWorkspace(ast::Document& document)
         const auto* section = document.children[position].get_if<ast::SectionNode>();
         if (!section) continue;
         if (holds_a_section(*section)) flat_ = false;
-        first_with_number_.emplace(without_trailing_dots(section->number), position);
+        first_with_number_.emplace(text::without_trailing_dots(section->number), position);
     }
 }
 
@@ -31,7 +31,7 @@ std::optional<EditedSection> SectionWorkspace::find(std::string_view number) {
         in_place_ = std::make_unique<VectorChildren>(section->children);
         return EditedSection{*in_place_, section->number};
     }
-    const auto found = first_with_number_.find(without_trailing_dots(number));
+    const auto found = first_with_number_.find(text::without_trailing_dots(number));
     if (found == first_with_number_.end()) return std::nullopt;
     auto& section = document_.children[found->second].as<ast::SectionNode>();
     auto& edited = edited_[found->second];

@@ -19,7 +19,7 @@ inline void write_warning(std::ostream& warnings, std::string_view message) {
 }
 
 // Strict: `message` becomes the error. Lenient: a warning line, and success.
-inline Result<void> strict_error_or_warning(bool strict, std::ostream& warnings, std::string message) {
+[[nodiscard]] inline Result<void> strict_error_or_warning(bool strict, std::ostream& warnings, std::string message) {
     if (strict) return fail(std::move(message));
     write_warning(warnings, message);
     return {};

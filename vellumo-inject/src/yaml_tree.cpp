@@ -152,7 +152,7 @@ std::string depth_limit_message(const DepthLimitReached& stop) {
 
 // Reads `text` with the YAML reader; `depth_limit` tells where the reader
 // stopped when that is why it failed.
-Result<Tree> read_tree(std::string_view text, std::optional<DepthLimitReached>& depth_limit) {
+[[nodiscard]] Result<Tree> read_tree(std::string_view text, std::optional<DepthLimitReached>& depth_limit) {
     Tree tree;
     try {
         std::ispanstream input(std::span<const char>(text.data(), text.size()));
@@ -216,14 +216,14 @@ std::optional<std::string> refuse_deep_flow_nesting(std::string_view text) try {
 }  // namespace
 
 Result<Tree> parse_yaml_tree(std::string_view text) {
-    if (auto checked = check_yaml_characters(text); !checked) return fail(checked.error());
+    if (auto checked = check_yaml_characters(text); !checked) return forward_error(std::move(checked));
     if (auto refused = refuse_deep_flow_nesting(text)) return fail(std::move(*refused));
     std::optional<DepthLimitReached> depth_limit;
     return read_tree(text, depth_limit);
 }
 
 Result<Tree> parse_yaml_tree_in_full(std::string_view text) {
-    if (auto checked = check_yaml_characters(text); !checked) return fail(checked.error());
+    if (auto checked = check_yaml_characters(text); !checked) return forward_error(std::move(checked));
     std::optional<DepthLimitReached> depth_limit;
     return read_tree(text, depth_limit);
 }

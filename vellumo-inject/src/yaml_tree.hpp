@@ -44,9 +44,9 @@ struct Tree {
 // Flow collections nested far deeper than the reader goes are refused before
 // the reader reads the whole text (see yaml_nesting_scan.hpp), with the
 // message and position that the whole reading would give.
-Result<Tree> parse_yaml_tree(std::string_view text);
+[[nodiscard]] Result<Tree> parse_yaml_tree(std::string_view text);
 
 // The same, always reading the whole text: what parse_yaml_tree must agree with.
-Result<Tree> parse_yaml_tree_in_full(std::string_view text);
+[[nodiscard]] Result<Tree> parse_yaml_tree_in_full(std::string_view text);
 
 }  // namespace vellumo::inject::yaml

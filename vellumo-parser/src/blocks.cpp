@@ -14,16 +14,16 @@ namespace {
 
 enum class BlockStart { blank, heading, ordered_list, bullet_list, indented, paragraph };
 
-Result<BlockStart> classify(const BodyView& body, std::size_t index) {
+[[nodiscard]] Result<BlockStart> classify(const BodyView& body, std::size_t index) {
     if (text::is_blank(body[index])) return BlockStart::blank;
     auto heading = body.is_heading_line(index);
-    if (!heading) return fail(std::move(heading).error());
+    if (!heading) return forward_error(std::move(heading));
     if (*heading) return BlockStart::heading;
     auto ordered = body.match(body.patterns.ordered_item, index);
-    if (!ordered) return fail(std::move(ordered).error());
+    if (!ordered) return forward_error(std::move(ordered));
     if (*ordered) return BlockStart::ordered_list;
     auto bullet = body.match(body.patterns.bullet, index);
-    if (!bullet) return fail(std::move(bullet).error());
+    if (!bullet) return forward_error(std::move(bullet));
     if (*bullet) return BlockStart::bullet_list;
     if (begins_with_space(body[index])) return BlockStart::indented;
     return BlockStart::paragraph;
@@ -38,7 +38,7 @@ Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t fir
     std::size_t index = first;
     while (index < body.size()) {
         auto start = classify(body, index);
-        if (!start) return fail(std::move(start).error());
+        if (!start) return forward_error(std::move(start));
 
         Result<BlockRead> block;
         switch (*start) {
@@ -60,7 +60,7 @@ Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t fir
             block = read_paragraph(body, index, number, paragraphs++);
             break;
         }
-        if (!block) return fail(std::move(block).error());
+        if (!block) return forward_error(std::move(block));
         content.blocks.push_back(std::move(block->node));
         index = block->next;
     }
@@ -75,13 +75,13 @@ namespace {
 // A line continues the paragraph unless it is blank or starts a list. It is
 // never a heading line: the line above it belongs to the paragraph, so it is
 // neither blank nor the body start.
-Result<bool> continues_paragraph(const BodyView& body, std::size_t index) {
+[[nodiscard]] Result<bool> continues_paragraph(const BodyView& body, std::size_t index) {
     if (text::is_blank(body[index])) return false;
     auto bullet = body.match(body.patterns.bullet, index);
-    if (!bullet) return fail(std::move(bullet).error());
+    if (!bullet) return forward_error(std::move(bullet));
     if (*bullet) return false;
     auto ordered = body.match(body.patterns.ordered_item, index);
-    if (!ordered) return fail(std::move(ordered).error());
+    if (!ordered) return forward_error(std::move(ordered));
     return !ordered->has_value();
 }
 
@@ -92,7 +92,7 @@ Result<BlockRead> read_paragraph(const BodyView& body, std::size_t first, std::s
     std::size_t next = first + 1;
     while (next < body.size()) {
         auto continues = continues_paragraph(body, next);
-        if (!continues) return fail(std::move(continues).error());
+        if (!continues) return forward_error(std::move(continues));
         if (!*continues) break;
         ++next;
     }
@@ -108,7 +108,8 @@ namespace {
 
 // The indentation tests of one bullet line. `previous` is the record of the
 // line above in the same list, if any.
-Result<BulletRecord> make_record(const PatternMatch& bullet, std::size_t index, const BulletRecord* previous) {
+[[nodiscard]] Result<BulletRecord> make_record(const PatternMatch& bullet, std::size_t index,
+                                               const BulletRecord* previous) {
     const std::size_t indentation = bullet.group(1).size();
     if (indentation % 2 != 0) return fail_at_line(index, "Nested bullet indentation must use exact 2-space steps.");
     if (indentation > 2 * max_bullet_level)
@@ -122,14 +123,14 @@ Result<BulletRecord> make_record(const PatternMatch& bullet, std::size_t index, 
 // The records of the list that starts at `first`, and the line after it. Blank
 // lines, heading lines and ordered items never match the bullet pattern, so the
 // list is exactly the run of lines that do.
-Result<std::vector<BulletRecord>> read_records(const BodyView& body, std::size_t first) {
+[[nodiscard]] Result<std::vector<BulletRecord>> read_records(const BodyView& body, std::size_t first) {
     std::vector<BulletRecord> records;
     for (std::size_t index = first; index < body.size(); ++index) {
         auto bullet = body.match(body.patterns.bullet, index);
-        if (!bullet) return fail(std::move(bullet).error());
+        if (!bullet) return forward_error(std::move(bullet));
         if (!*bullet) break;
         auto record = make_record(**bullet, index, records.empty() ? nullptr : &records.back());
-        if (!record) return fail(std::move(record).error());
+        if (!record) return forward_error(std::move(record));
         records.push_back(*record);
     }
     return records;
@@ -149,7 +150,7 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
         ++position;
         if (position < records.size() && records[position].level == level + 1) {
             auto children = build_bullet_items(records, level + 1, position, owner);
-            if (!children) return fail(std::move(children).error());
+            if (!children) return forward_error(std::move(children));
             item.children = std::move(children->items);
             position = children->position;
         }
@@ -163,9 +164,9 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
 Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std::string_view number,
                                    std::size_t list) {
     auto records = read_records(body, first);
-    if (!records) return fail(std::move(records).error());
+    if (!records) return forward_error(std::move(records));
     auto items = build_bullet_items(*records, 0, 0, BulletListOwner{number, list});
-    if (!items) return fail(std::move(items).error());
+    if (!items) return forward_error(std::move(items));
     ast::BulletList node;
     node.items = std::move(items->items);
     node.node_id = bullet_list_id(number, list);
@@ -186,11 +187,11 @@ Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std
         if (text::is_blank(line)) break;
         if (begins_with_space(line)) return fail_at_line(index, "Ordered list items must start at column 0.");
         auto item = body.match(body.patterns.ordered_item, index);
-        if (!item) return fail(std::move(item).error());
+        if (!item) return forward_error(std::move(item));
         if (!*item) break;
 
         auto written = parse_decimal((*item)->group(1));
-        if (!written) return fail(std::move(written).error());
+        if (!written) return forward_error(std::move(written));
         if (*written != expected)
             return fail_at_line(index, "Numbered list must be sequential: expected " + std::to_string(expected) +
                                            ", got " + std::to_string(*written) + ".");

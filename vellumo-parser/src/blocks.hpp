@@ -30,13 +30,14 @@ struct SectionBlocks {
 
 // Reads from line `first` up to the next heading line or the end of the source.
 // `number` is the section number as written; it is part of every block id.
-Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t first, std::string_view number);
+[[nodiscard]] Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t first,
+                                                         std::string_view number);
 
 // Reads the paragraph that starts on line `first`: that line and the lines
 // below it up to a blank line, a bullet item or an ordered item. Its text is
 // the lines joined with "\n", trimmed. `paragraph` is its index in the section.
-Result<BlockRead> read_paragraph(const BodyView& body, std::size_t first, std::string_view number,
-                                 std::size_t paragraph);
+[[nodiscard]] Result<BlockRead> read_paragraph(const BodyView& body, std::size_t first, std::string_view number,
+                                               std::size_t paragraph);
 
 // Bullet lists: up to three levels, nested by two-space indentation steps.
 
@@ -66,19 +67,19 @@ struct BulletItems {
 // deeper records right below it as children, and stops at the first record of a
 // lower level. A record deeper than `level` where an item of `level` is due is
 // an invalid structure. The recursion is at most three calls deep.
-Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, std::size_t level,
-                                       std::size_t position, const BulletListOwner& owner);
+[[nodiscard]] Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, std::size_t level,
+                                                     std::size_t position, const BulletListOwner& owner);
 
 // Reads the bullet list whose first item is on line `first`: the run of
 // bullet lines from there. Every line's indentation is tested before the
 // items are nested.
-Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std::string_view number,
-                                   std::size_t list);
+[[nodiscard]] Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std::string_view number,
+                                                 std::size_t list);
 
 // Reads the ordered list whose first item is on line `first`. Items stand at
 // column 0 and count up from 1; a blank line or any line that is not an item
 // ends the list. `list` is the list's index among the section's lists.
-Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std::string_view number,
-                                    std::size_t list);
+[[nodiscard]] Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std::string_view number,
+                                                  std::size_t list);
 
 }  // namespace vellumo::parser

@@ -27,7 +27,7 @@ std::size_t end_of_paragraph(const SourceLines& lines, std::size_t index, std::s
     return index;
 }
 
-Result<void> check_title_paragraph(const SourceLines& lines, std::size_t first, std::size_t end) {
+[[nodiscard]] Result<void> check_title_paragraph(const SourceLines& lines, std::size_t first, std::size_t end) {
     if (first == end) return fail("Line 1: Missing Title Paragraph (line 1 must be Title).");
     for (std::size_t index = first; index < end; ++index)
         if (begins_with_space(lines[index]))
@@ -45,7 +45,7 @@ Result<FrontMatter> parse_front_matter(const SourceLines& lines, std::size_t fro
     const std::size_t title_first = skip_blank_lines(lines, 0, front_end);
     const std::size_t title_end = end_of_paragraph(lines, title_first, front_end);
     if (auto checked = check_title_paragraph(lines, title_first, title_end); !checked)
-        return fail(std::move(checked).error());
+        return forward_error(std::move(checked));
     front.title = lines[title_first];
     if (title_end - title_first == 2) front.subtitle = std::string(lines[title_first + 1]);
 
@@ -59,7 +59,7 @@ Result<FrontMatter> parse_front_matter(const SourceLines& lines, std::size_t fro
     }
 
     auto metadata = read_cover_lines(lines, cover_first, front_end, patterns);
-    if (!metadata) return fail(std::move(metadata).error());
+    if (!metadata) return forward_error(std::move(metadata));
     front.metadata = *std::move(metadata);
     return front;
 }
@@ -89,7 +89,8 @@ const KnownKey* find_known_key(std::string_view key) {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-Result<void> add_entry(ast::TextMap& metadata, std::string_view key, std::string_view value, std::size_t index) {
+[[nodiscard]] Result<void> add_entry(ast::TextMap& metadata, std::string_view key, std::string_view value,
+                                     std::size_t index) {
     if (value.empty())
         return fail_at_line(index, "Metadata " + quoted(key) + " must have a non-empty value.");
     const KnownKey* known = find_known_key(key);
@@ -106,23 +107,23 @@ std::optional<std::string_view> present_value(const ast::TextMap& metadata, cons
     return found->second;
 }
 
-Result<bool> matches(const Pattern& pattern, std::string_view value) {
+[[nodiscard]] Result<bool> matches(const Pattern& pattern, std::string_view value) {
     auto match = pattern.match(value);
     if (!match) return fail("Cover validation error: " + match.error().message);
     return match->has_value();
 }
 
-Result<void> validate_cover(const ast::TextMap& metadata, const Patterns& patterns) {
+[[nodiscard]] Result<void> validate_cover(const ast::TextMap& metadata, const Patterns& patterns) {
     if (!present_value(metadata, "Author"))
         return fail("Cover validation error: missing mandatory metadata field 'Author'.");
     const auto version = present_value(metadata, "Version");
     if (!version) return fail("Cover validation error: missing mandatory metadata field 'Version'.");
     auto version_ok = matches(patterns.version, *version);
-    if (!version_ok) return fail(std::move(version_ok).error());
+    if (!version_ok) return forward_error(std::move(version_ok));
     if (!*version_ok) return fail("Cover validation error: 'Version' must match vYYYY.MM.DD or vYYYY.MM.DD-XXX.");
     if (const auto language = metadata.find("Language"); language != metadata.end()) {
         auto language_ok = matches(patterns.language, language->second);
-        if (!language_ok) return fail(std::move(language_ok).error());
+        if (!language_ok) return forward_error(std::move(language_ok));
         if (!*language_ok)
             return fail("Cover validation error: 'Language' should be a short lowercase code like 'en' or 'hu'.");
     }
@@ -152,16 +153,16 @@ Result<ast::TextMap> read_cover_lines(const SourceLines& lines, std::size_t firs
         // Not blank, so something other than a space follows the indentation.
         const std::string_view rest = line.substr(line.find_first_not_of(' '));
         auto entry = match_on_line(patterns.cover_entry, rest, index);
-        if (!entry) return fail(std::move(entry).error());
+        if (!entry) return forward_error(std::move(entry));
         if (!*entry) {
             comments.push_back(rest);
             continue;
         }
         const std::string_view key = text::trim((*entry)->group(1));
         const std::string_view value = text::trim((*entry)->group(2));
-        if (auto added = add_entry(metadata, key, value, index); !added) return fail(std::move(added).error());
+        if (auto added = add_entry(metadata, key, value, index); !added) return forward_error(std::move(added));
     }
-    if (auto valid = validate_cover(metadata, patterns); !valid) return fail(std::move(valid).error());
+    if (auto valid = validate_cover(metadata, patterns); !valid) return forward_error(std::move(valid));
     if (!comments.empty()) metadata["_comments"] = join_lines(comments);
     return metadata;
 }

@@ -85,7 +85,7 @@ Result<BodyBoundary> find_body_boundary(const SourceLines& lines, const Pattern&
     constexpr std::size_t no_body_start_yet = 0;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         auto is_heading = is_heading_line(lines, index, no_body_start_yet, heading);
-        if (!is_heading) return fail(std::move(is_heading).error());
+        if (!is_heading) return forward_error(std::move(is_heading));
         if (*is_heading) return BodyBoundary{index, index};
     }
     return BodyBoundary{lines.size(), 0};

@@ -42,7 +42,7 @@ inline constexpr std::size_t max_line_length = 10'000;
 
 // Checks every line in order; the first failing test of the first failing line
 // decides the message.
-Result<void> check_line_rules(const SourceLines& lines);
+[[nodiscard]] Result<void> check_line_rules(const SourceLines& lines);
 
 // The source must be UTF-8 for the patterns to run. The command line only hands
 // over validated text, so this names the first offending line for other callers.
@@ -60,6 +60,6 @@ struct BodyBoundary {
 // blank line leaves the front matter empty. Without such a line the front
 // matter is the whole source and the body reader starts at line 0, where it
 // meets content outside any section.
-Result<BodyBoundary> find_body_boundary(const SourceLines& lines, const Pattern& heading);
+[[nodiscard]] Result<BodyBoundary> find_body_boundary(const SourceLines& lines, const Pattern& heading);
 
 }  // namespace vellumo::parser

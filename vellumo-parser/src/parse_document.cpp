@@ -34,20 +34,20 @@ ast::Document assemble(FrontMatter front, std::vector<ast::Node> sections) {
 
 Result<ast::Document> parse_document(std::string_view source) {
     const SourceLines lines = split_lines(source);
-    if (auto checked = check_line_rules(lines); !checked) return fail(std::move(checked).error());
-    if (auto checked = check_utf8(source, lines); !checked) return fail(std::move(checked).error());
+    if (auto checked = check_line_rules(lines); !checked) return forward_error(std::move(checked));
+    if (auto checked = check_utf8(source, lines); !checked) return forward_error(std::move(checked));
 
     auto patterns = Patterns::compile();
-    if (!patterns) return fail(std::move(patterns).error());
+    if (!patterns) return forward_error(std::move(patterns));
 
     auto boundary = find_body_boundary(lines, patterns->heading);
-    if (!boundary) return fail(std::move(boundary).error());
+    if (!boundary) return forward_error(std::move(boundary));
 
     auto front = parse_front_matter(lines, boundary->front_end, *patterns);
-    if (!front) return fail(std::move(front).error());
+    if (!front) return forward_error(std::move(front));
 
     auto sections = parse_body(BodyView{.lines = lines, .start = boundary->body_start, .patterns = *patterns});
-    if (!sections) return fail(std::move(sections).error());
+    if (!sections) return forward_error(std::move(sections));
 
     return assemble(*std::move(front), *std::move(sections));
 }

@@ -341,18 +341,18 @@ bool may_be_cover_entry(std::string_view subject) {
 
 Result<Patterns> Patterns::compile() {
     auto heading = Pattern::compile("heading", heading_pattern_text, {.may_match = may_start_with_digit});
-    if (!heading) return fail(heading.error());
+    if (!heading) return forward_error(std::move(heading));
     auto bullet = Pattern::compile("bullet", bullet_pattern_text, {.may_match = may_start_bullet});
-    if (!bullet) return fail(bullet.error());
+    if (!bullet) return forward_error(std::move(bullet));
     auto ordered_item =
         Pattern::compile("ordered-item", ordered_item_pattern_text, {.may_match = may_start_with_digit});
-    if (!ordered_item) return fail(ordered_item.error());
+    if (!ordered_item) return forward_error(std::move(ordered_item));
     auto cover_entry = Pattern::compile("cover-entry", cover_entry_pattern_text, {.may_match = may_be_cover_entry});
-    if (!cover_entry) return fail(cover_entry.error());
+    if (!cover_entry) return forward_error(std::move(cover_entry));
     auto version = Pattern::compile("version", version_pattern_text);
-    if (!version) return fail(version.error());
+    if (!version) return forward_error(std::move(version));
     auto language = Pattern::compile("language", language_pattern_text);
-    if (!language) return fail(language.error());
+    if (!language) return forward_error(std::move(language));
     return Patterns{*std::move(heading), *std::move(bullet),  *std::move(ordered_item),
                     *std::move(cover_entry), *std::move(version), *std::move(language)};
 }

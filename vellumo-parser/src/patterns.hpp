@@ -53,7 +53,7 @@ class Pattern {
 public:
     // `name` names the pattern in match failures. The engine compiles
     // `engine_pattern_text(text)`. A compile failure returns the engine's message.
-    static Result<Pattern> compile(std::string name, std::string_view text, PatternOptions options = {});
+    [[nodiscard]] static Result<Pattern> compile(std::string name, std::string_view text, PatternOptions options = {});
 
     Pattern(Pattern&&) noexcept;
     Pattern& operator=(Pattern&&) noexcept;
@@ -64,7 +64,7 @@ public:
     // (for example an exhausted match limit) is an error naming the pattern and
     // the engine's reason; it never turns into a silent "no match".
     // Not thread-safe: the match scratch space is reused between calls.
-    Result<std::optional<PatternMatch>> match(std::string_view subject) const;
+    [[nodiscard]] Result<std::optional<PatternMatch>> match(std::string_view subject) const;
 
 private:
     struct Engine;
@@ -92,12 +92,12 @@ struct Patterns {
     Pattern version;
     Pattern language;
 
-    static Result<Patterns> compile();
+    [[nodiscard]] static Result<Patterns> compile();
 };
 
 // Matches `subject` (line `index` or a slice of it); an engine failure becomes
 // an error that names the line.
-Result<std::optional<PatternMatch>> match_on_line(const Pattern& pattern, std::string_view subject,
-                                                  std::size_t index);
+[[nodiscard]] Result<std::optional<PatternMatch>> match_on_line(const Pattern& pattern, std::string_view subject,
+                                                                std::size_t index);
 
 }  // namespace vellumo::parser

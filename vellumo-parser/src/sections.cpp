@@ -21,7 +21,7 @@ Result<bool> is_heading_line(const SourceLines& lines, std::size_t index, std::s
     const bool opens = index == 0 || index == body_start || text::is_blank(lines[index - 1]);
     if (!opens) return false;
     auto match = match_on_line(heading, lines[index], index);
-    if (!match) return fail(std::move(match).error());
+    if (!match) return forward_error(std::move(match));
     return match->has_value();
 }
 
@@ -54,8 +54,8 @@ std::string dotted(const SectionComponents& components) {
     return text;
 }
 
-Result<void> check_continues_numbering(std::uint64_t last, const std::uint64_t* previous_sibling, bool top_level,
-                                       std::size_t index) {
+[[nodiscard]] Result<void> check_continues_numbering(std::uint64_t last, const std::uint64_t* previous_sibling,
+                                                     bool top_level, std::size_t index) {
     if (previous_sibling) {
         // Siblings count up by one from 0 or 1, so the previous one is never the
         // largest 64-bit value.
@@ -97,7 +97,7 @@ Result<void> SectionNumbering::record(const SectionComponents& components, std::
     const auto previous = last_child_.find(parent);
     const std::uint64_t* previous_sibling = previous == last_child_.end() ? nullptr : &previous->second;
     if (auto checked = check_continues_numbering(last, previous_sibling, top_level, index); !checked)
-        return fail(std::move(checked).error());
+        return forward_error(std::move(checked));
     last_child_[parent] = last;
     return {};
 }
@@ -140,19 +140,14 @@ std::string ordered_item_id(std::string_view number, std::size_t list, std::size
 
 namespace {
 
-std::string_view without_trailing_dots(std::string_view number) {
-    while (!number.empty() && number.back() == '.') number.remove_suffix(1);
-    return number;
-}
-
-Result<SectionComponents> to_components(std::string_view normalised) {
+[[nodiscard]] Result<SectionComponents> to_components(std::string_view normalised) {
     SectionComponents components;
     components.reserve(static_cast<std::size_t>(std::count(normalised.begin(), normalised.end(), '.')) + 1);
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = normalised.find('.', start);
         auto component = parse_decimal(normalised.substr(start, dot - start));
-        if (!component) return fail(std::move(component).error());
+        if (!component) return forward_error(std::move(component));
         components.push_back(*component);
         if (dot == std::string_view::npos) return components;
         start = dot + 1;
@@ -165,19 +160,19 @@ struct SectionRead {
 };
 
 // Reads the heading on line `index`, a heading line, and the content below it.
-Result<SectionRead> read_section(const BodyView& body, std::size_t index, SectionNumbering& numbering) {
+[[nodiscard]] Result<SectionRead> read_section(const BodyView& body, std::size_t index, SectionNumbering& numbering) {
     auto heading = body.match(body.patterns.heading, index);
-    if (!heading) return fail(std::move(heading).error());
+    if (!heading) return forward_error(std::move(heading));
     const std::string_view number = (*heading)->group(1);
-    const std::string_view normalised = without_trailing_dots(number);
+    const std::string_view normalised = text::without_trailing_dots(number);
 
     auto components = to_components(normalised);
-    if (!components) return fail(std::move(components).error());
+    if (!components) return forward_error(std::move(components));
     if (auto recorded = numbering.record(*components, normalised, index); !recorded)
-        return fail(std::move(recorded).error());
+        return forward_error(std::move(recorded));
 
     auto content = parse_section_blocks(body, index + 1, number);
-    if (!content) return fail(std::move(content).error());
+    if (!content) return forward_error(std::move(content));
 
     ast::SectionNode section;
     section.number = number;
@@ -203,10 +198,10 @@ Result<std::vector<ast::Node>> parse_body(const BodyView& body) {
             continue;
         }
         auto is_heading = body.is_heading_line(index);
-        if (!is_heading) return fail(std::move(is_heading).error());
+        if (!is_heading) return forward_error(std::move(is_heading));
         if (!*is_heading) return fail_at_line(index, "Content outside sections is not allowed.");
         auto read = read_section(body, index, numbering);
-        if (!read) return fail(std::move(read).error());
+        if (!read) return forward_error(std::move(read));
         sections.emplace_back(std::move(read->section));
         index = read->content_end;
     }

@@ -24,8 +24,8 @@ namespace vellumo::parser {
 // True when line `index` matches the heading pattern, a blank line follows it,
 // and it is the first line, the body start, or below a blank line. A line that
 // only looks like a heading is ordinary content.
-Result<bool> is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start,
-                             const Pattern& heading);
+[[nodiscard]] Result<bool> is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start,
+                                           const Pattern& heading);
 
 // What the section and block readers share: the lines, where the body starts
 // (the heading-line rule depends on it) and the compiled patterns.
@@ -38,10 +38,10 @@ struct BodyView {
     std::size_t size() const { return lines.size(); }
     std::string_view operator[](std::size_t index) const { return lines[index]; }
 
-    Result<bool> is_heading_line(std::size_t index) const {
+    [[nodiscard]] Result<bool> is_heading_line(std::size_t index) const {
         return parser::is_heading_line(lines, index, start, patterns.heading);
     }
-    Result<std::optional<PatternMatch>> match(const Pattern& pattern, std::size_t index) const {
+    [[nodiscard]] Result<std::optional<PatternMatch>> match(const Pattern& pattern, std::size_t index) const {
         return match_on_line(pattern, lines[index], index);
     }
 };
@@ -53,7 +53,7 @@ struct BodyView {
 // another script) fails with "invalid digit found in string", the first digit
 // that takes the value past 64 bits with "number too large to fit in target
 // type". The messages carry no line prefix.
-Result<std::uint64_t> parse_decimal(std::string_view digits);
+[[nodiscard]] Result<std::uint64_t> parse_decimal(std::string_view digits);
 
 // The numbering and hierarchy rules of section headings, checked heading by
 // heading in document order.
@@ -75,7 +75,8 @@ public:
     // section continues its parent's numbering by one (a first child starts at 1,
     // a first top-level section at 0 or 1). `normalised` is the number as written
     // without its trailing dots, as duplicate messages name it.
-    Result<void> record(const SectionComponents& components, std::string_view normalised, std::size_t index);
+    [[nodiscard]] Result<void> record(const SectionComponents& components, std::string_view normalised,
+                                      std::size_t index);
 
 private:
     std::unordered_set<SectionComponents, SectionComponentsHash> numbers_read_;
@@ -108,6 +109,6 @@ std::string ordered_item_id(std::string_view number, std::size_t list, std::size
 // every level, as a flat list in document order; numbers and levels carry the
 // hierarchy. Anything but blank lines before the first heading line is content
 // outside sections.
-Result<std::vector<ast::Node>> parse_body(const BodyView& body);
+[[nodiscard]] Result<std::vector<ast::Node>> parse_body(const BodyView& body);
 
 }  // namespace vellumo::parser

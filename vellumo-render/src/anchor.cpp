@@ -1,6 +1,7 @@
 #include "vellumo/render/anchor.hpp"
 
 #include "text_chars.hpp"
+#include "vellumo/text.hpp"
 
 namespace vellumo::render {
 
@@ -28,7 +29,7 @@ std::string slugify(std::string_view text) {
             continue;
         }
         if (c >= 'A' && c <= 'Z')
-            slug.push_back(static_cast<char>(c - 'A' + 'a'));
+            slug.push_back(text::ascii_lower(c));
         else if (text_chars::is_ascii_lower(c) || text_chars::is_ascii_digit(c) || c == '_')
             slug.push_back(c);
         else if (c == '-' || c == '.')

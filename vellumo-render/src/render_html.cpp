@@ -25,7 +25,7 @@ Result<void> render_html(const ast::Document& document, const RenderInputs& inpu
 
 Result<std::string> render_html(const ast::Document& document, const std::filesystem::path& render_root) {
     auto inputs = load_render_inputs(document, render_root);
-    if (!inputs) return fail(std::move(inputs.error()));
+    if (!inputs) return forward_error(std::move(inputs));
     return render_html(document, *inputs);
 }
 

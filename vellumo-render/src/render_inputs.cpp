@@ -45,18 +45,19 @@ public:
     }
 
     // The UTF-8 text of the file that `reference` names, or nothing.
-    Result<std::optional<std::string>> text(InputRole role, std::string_view reference) {
+    [[nodiscard]] Result<std::optional<std::string>> text(InputRole role, std::string_view reference) {
         return read(role, reference, [](const fs::path& path) { return file_io::read_text(path); });
     }
 
     // The bytes of the file that `reference` names, or nothing.
-    Result<std::optional<std::string>> bytes(InputRole role, std::string_view reference) {
+    [[nodiscard]] Result<std::optional<std::string>> bytes(InputRole role, std::string_view reference) {
         return read(role, reference, [](const fs::path& path) { return file_io::read_bytes(path); });
     }
 
     // The text of the first candidate that can be read, or nothing. A candidate
     // equal to the one before it is the same file and is not read again.
-    Result<std::optional<std::string>> first_text(InputRole role, std::initializer_list<std::string_view> candidates) {
+    [[nodiscard]] Result<std::optional<std::string>> first_text(InputRole role,
+                                                                std::initializer_list<std::string_view> candidates) {
         std::optional<std::string_view> previous;
         for (const std::string_view candidate : candidates) {
             if (previous == candidate) continue;
@@ -69,13 +70,15 @@ public:
 
 private:
     template <typename Reader>
-    Result<std::optional<std::string>> read(InputRole role, std::string_view reference, const Reader& reader) {
+    [[nodiscard]] Result<std::optional<std::string>> read(InputRole role, std::string_view reference,
+                                                          const Reader& reader) {
         // An empty path names no file; a NUL byte would cut the path short and
         // open some other file.
         if (reference.empty() || reference.find('\0') != std::string_view::npos) return std::nullopt;
         const fs::path path = resolve_below_root(root_, reference);
         if (options_.sandbox) {
-            if (auto inside = check_inside_root(role, reference, path); !inside) return fail(std::move(inside.error()));
+            if (auto inside = check_inside_root(role, reference, path); !inside)
+                return forward_error(std::move(inside));
         }
         auto contents = reader(path);
         files_.push_back({role, std::string(reference), path, contents.has_value()});
@@ -83,7 +86,8 @@ private:
         return std::optional<std::string>(std::move(*contents));
     }
 
-    Result<void> check_inside_root(InputRole role, std::string_view reference, const fs::path& path) const {
+    [[nodiscard]] Result<void> check_inside_root(InputRole role, std::string_view reference,
+                                                 const fs::path& path) const {
         const fs::path written = file_io::path_from_utf8(reference);
         bool inside = !written.has_root_path() && !canonical_root_.empty();
         if (inside) {
@@ -107,10 +111,10 @@ private:
     fs::path canonical_root_;
 };
 
-Result<std::string> load_template(InputReader& reader, std::initializer_list<std::string_view> candidates,
-                                  std::string builtin) {
+[[nodiscard]] Result<std::string> load_template(InputReader& reader, std::initializer_list<std::string_view> candidates,
+                                                std::string builtin) {
     auto text = reader.first_text(InputRole::template_file, candidates);
-    if (!text) return fail(std::move(text.error()));
+    if (!text) return forward_error(std::move(text));
     return text->value_or(std::move(builtin));
 }
 
@@ -118,7 +122,7 @@ Result<std::string> load_template(InputReader& reader, std::initializer_list<std
 // paragraph, list, figure, code block (with its extra hyphenated candidate),
 // admonition, table. Each tries its configured path, then its default path,
 // then falls back to its built-in text.
-Result<TemplateSet> load_templates(InputReader& reader, const TemplatePaths& paths) {
+[[nodiscard]] Result<TemplateSet> load_templates(InputReader& reader, const TemplatePaths& paths) {
     const TemplatePaths defaults;
     TemplateSet builtin = builtin_templates();
     TemplateSet set;
@@ -134,13 +138,13 @@ Result<TemplateSet> load_templates(InputReader& reader, const TemplatePaths& pat
                           ? load_template(reader, {paths.*path, defaults.*path, hyphenated_code_block_path},
                                           std::move(builtin.*text))
                           : load_template(reader, {paths.*path, defaults.*path}, std::move(builtin.*text));
-        if (!loaded) return fail(std::move(loaded.error()));
+        if (!loaded) return forward_error(std::move(loaded));
         set.*text = std::move(*loaded);
     }
     return set;
 }
 
-Result<StyleSheets> load_styles(InputReader& reader, const StylePaths& paths) {
+[[nodiscard]] Result<StyleSheets> load_styles(InputReader& reader, const StylePaths& paths) {
     StyleSheets styles;
     const std::initializer_list<std::pair<std::optional<std::string> StyleSheets::*, std::string StylePaths::*>>
         members = {
@@ -150,7 +154,7 @@ Result<StyleSheets> load_styles(InputReader& reader, const StylePaths& paths) {
         };
     for (const auto& [sheet, path] : members) {
         auto text = reader.text(InputRole::style_sheet, paths.*path);
-        if (!text) return fail(std::move(text.error()));
+        if (!text) return forward_error(std::move(text));
         styles.*sheet = std::move(*text);
     }
     return styles;
@@ -178,23 +182,24 @@ std::vector<std::string_view> shown_figure_images(const ast::Document& document,
     return references;
 }
 
-Result<void> load_image(InputReader& reader, std::string_view reference, ImageFiles& images) {
+[[nodiscard]] Result<void> load_image(InputReader& reader, std::string_view reference, ImageFiles& images) {
     if (is_left_as_written(reference) || images.contains(reference)) return {};
     auto bytes = reader.bytes(InputRole::image, reference);
-    if (!bytes) return fail(std::move(bytes.error()));
+    if (!bytes) return forward_error(std::move(bytes));
     if (*bytes) images.emplace(std::string(reference), std::move(**bytes));
     return {};
 }
 
-Result<ImageFiles> load_images(InputReader& reader, const ast::Document& document, const RenderConfig& config) {
+[[nodiscard]] Result<ImageFiles> load_images(InputReader& reader, const ast::Document& document,
+                                             const RenderConfig& config) {
     ImageFiles images;
     const bool header_shown = is_on(config.header.enabled) && component_enabled(config, "header");
     if (header_shown) {
         if (auto loaded = load_image(reader, choose_header_texts(document, config.header).logo, images); !loaded)
-            return fail(std::move(loaded.error()));
+            return forward_error(std::move(loaded));
     }
     for (const std::string_view reference : shown_figure_images(document, config)) {
-        if (auto loaded = load_image(reader, reference, images); !loaded) return fail(std::move(loaded.error()));
+        if (auto loaded = load_image(reader, reference, images); !loaded) return forward_error(std::move(loaded));
     }
     return images;
 }
@@ -211,25 +216,25 @@ std::string_view input_role_name(InputRole role) {
     return "file";
 }
 
-Result<RenderInputs> load_render_inputs(const ast::Document& document, const fs::path& render_root,
-                                        const LoadOptions& options) {
+[[nodiscard]] Result<RenderInputs> load_render_inputs(const ast::Document& document, const fs::path& render_root,
+                                                      const LoadOptions& options) {
     RenderInputs inputs;
     InputReader reader(render_root, options, inputs.files);
 
     auto settings = reader.text(InputRole::settings, settings_path);
-    if (!settings) return fail(std::move(settings.error()));
+    if (!settings) return forward_error(std::move(settings));
     if (*settings) inputs.config = parse_render_config(**settings);
 
     auto templates = load_templates(reader, inputs.config.templates);
-    if (!templates) return fail(std::move(templates.error()));
+    if (!templates) return forward_error(std::move(templates));
     inputs.templates = std::move(*templates);
 
     auto styles = load_styles(reader, inputs.config.css);
-    if (!styles) return fail(std::move(styles.error()));
+    if (!styles) return forward_error(std::move(styles));
     inputs.styles = std::move(*styles);
 
     auto images = load_images(reader, document, inputs.config);
-    if (!images) return fail(std::move(images.error()));
+    if (!images) return forward_error(std::move(images));
     inputs.images = std::move(*images);
     return inputs;
 }

@@ -23,7 +23,7 @@ inline bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
 inline std::size_t whitespace_length_at(std::string_view text, std::size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     if (lead < 0x80) return vellumo::text::is_unicode_whitespace(lead) ? 1 : 0;
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    const std::size_t length = vellumo::text::utf8_sequence_length(lead);
     if (length == 0 || pos + length > text.size()) return 0;
     for (std::size_t k = 1; k < length; ++k)
         if ((static_cast<unsigned char>(text[pos + k]) & 0xC0) != 0x80) return 0;

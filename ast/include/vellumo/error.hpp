@@ -30,11 +30,26 @@ template <typename T>
 using Result = std::expected<T, Error>;
 
 // Shorthand for `return fail("...")` in functions returning Result<T>.
-inline std::unexpected<Error> fail(std::string message) {
+[[nodiscard]] inline std::unexpected<Error> fail(std::string message) {
     return std::unexpected<Error>(Error(std::move(message)));
 }
-inline std::unexpected<Error> fail(Error error) {
+[[nodiscard]] inline std::unexpected<Error> fail(Error error) {
     return std::unexpected<Error>(std::move(error));
+}
+
+// Hands a failed result's error on, unchanged, from a function whose own
+// result may hold another type: `if (!x) return forward_error(std::move(x));`.
+// `failed` must hold an error.
+template <typename T>
+[[nodiscard]] std::unexpected<Error> forward_error(Result<T>&& failed) {
+    return std::unexpected<Error>(std::move(failed).error());
+}
+
+// Hands a failed result's error on wrapped in `context`, which becomes the
+// message while the error becomes its first cause (see Error::wrap).
+template <typename T>
+[[nodiscard]] std::unexpected<Error> forward_error(Result<T>&& failed, std::string context) {
+    return std::unexpected<Error>(std::move(failed).error().wrap(std::move(context)));
 }
 
 // The report that the command line prints for a failure, ending with a line feed:

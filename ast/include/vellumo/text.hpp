@@ -11,6 +11,14 @@ namespace vellumo::text {
 // True when `bytes` is well-formed UTF-8 (no overlongs, surrogates or values above U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 
+// Length in bytes of the UTF-8 sequence that begins with `lead`, as its high
+// bits announce: 1 for ASCII, 2, 3 or 4 for a lead byte (0xC0 to 0xFF), and 0
+// for a continuation byte (0x80 to 0xBF), which begins none. Whether the
+// sequence is well-formed is not looked at.
+constexpr std::size_t utf8_sequence_length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+}
+
 // Decodes the code point at `pos` of valid UTF-8 and advances `pos` past it.
 char32_t decode_utf8(std::string_view text, std::size_t& pos);
 
@@ -31,8 +39,13 @@ std::string_view trim_end(std::string_view text);
 // True when the text is empty after trimming white space.
 inline bool is_blank(std::string_view text) { return trim(text).empty(); }
 
-// ASCII-only case mapping.
+// ASCII-only case mapping: "A" to "Z" become "a" to "z", every other byte is kept.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string ascii_lower(std::string_view text);
 bool ascii_iequals(std::string_view a, std::string_view b);
+
+// `text` without every trailing "." and nothing else trimmed: a section
+// number as section numbers are compared ("2.1." and "2.1" are one section).
+std::string_view without_trailing_dots(std::string_view text);
 
 }  // namespace vellumo::text

@@ -15,7 +15,8 @@ namespace vellumo::cli::serve {
 class PreviewServer {
 public:
     // Binds HOST:PORT (port 0: any free port) without accepting yet.
-    static Result<std::unique_ptr<PreviewServer>> bind(const std::string& host, int port, const LiveState& state);
+    [[nodiscard]] static Result<std::unique_ptr<PreviewServer>> bind(const std::string& host, int port,
+                                                                     const LiveState& state);
 
     ~PreviewServer();
     PreviewServer(const PreviewServer&) = delete;

@@ -1,7 +1,8 @@
 #include "serve/live_script.hpp"
 
 #include <algorithm>
-#include <cctype>
+
+#include "vellumo/text.hpp"
 
 namespace vellumo::cli::serve {
 
@@ -74,7 +75,7 @@ std::size_t last_body_end(std::string_view page) {
     for (std::size_t at = page.size() - tag.size() + 1; at-- > 0;) {
         const bool same = std::equal(tag.begin(), tag.end(), page.begin() + static_cast<std::ptrdiff_t>(at),
                                      [](char a, char b) {
-                                         return a == std::tolower(static_cast<unsigned char>(b));
+                                         return a == text::ascii_lower(b);
                                      });
         if (same) return at;
     }

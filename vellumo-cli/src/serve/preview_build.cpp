@@ -65,7 +65,7 @@ PreviewBuild build_preview(const ServeCommand& command) {
     PreviewBuild result{std::string(), {}, command_files(command)};
     auto plan = resolve_build_plan(preview_build_command(command));
     if (!plan) {
-        result.page = std::unexpected(std::move(plan.error()));
+        result.page = forward_error(std::move(plan));
         return result;
     }
     if (is_project(command)) result.watched = project_files(command.input);

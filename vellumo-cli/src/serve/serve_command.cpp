@@ -35,20 +35,20 @@ std::vector<std::filesystem::path> publish(PreviewBuild build, LiveState& state,
 
 Result<void> run_serve(const ServeCommand& command, std::ostream& out, std::ostream& err) {
     // The input is resolved as `build` resolves it, with the same errors.
-    if (auto plan = resolve_build_plan(preview_build_command(command)); !plan) return fail(std::move(plan.error()));
+    if (auto plan = resolve_build_plan(preview_build_command(command)); !plan) return forward_error(std::move(plan));
 
     const StopSignals signals;  // before any thread starts
     LiveState state;
     PreviewBuild first = build_preview(command);
     if (!first.page && input_unusable(command)) {
         err << first.warnings;
-        return fail(std::move(first.page.error()));
+        return forward_error(std::move(first.page));
     }
     FileWatcher watcher;
     watcher.watch(publish(std::move(first), state, err));
 
     auto server = PreviewServer::bind(command.host, command.port, state);
-    if (!server) return fail(std::move(server.error()));
+    if (!server) return forward_error(std::move(server));
     out << "Serving " << server_url(command.host, (*server)->port()) << std::endl;
 
     bool server_failed = false;

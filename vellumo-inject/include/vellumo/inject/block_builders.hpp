@@ -13,23 +13,23 @@
 namespace vellumo::inject {
 
 // A paragraph of `text`; fails with "paragraph injection requires text".
-Result<ast::Node> build_paragraph(const InjectionSpec& entry, std::size_t position);
+[[nodiscard]] Result<ast::Node> build_paragraph(const InjectionSpec& entry, std::size_t position);
 
 // A figure of `src` with `alt`, `caption` and `width`; render hints from
 // `render_hints` plus `alignment`. Fails with "figure injection requires src".
-Result<ast::Node> build_figure(const InjectionSpec& entry, std::size_t position);
+[[nodiscard]] Result<ast::Node> build_figure(const InjectionSpec& entry, std::size_t position);
 
 // A code block of `content`, or `code` when `content` is absent; fails with
 // "code_block injection requires content or code".
-Result<ast::Node> build_code_block(const InjectionSpec& entry, std::size_t position);
+[[nodiscard]] Result<ast::Node> build_code_block(const InjectionSpec& entry, std::size_t position);
 
 // A table from the first source present: `data_source` (with `columns`),
 // `csv`, or `headers` with `rows`. Fails with "table injection requires
 // data_source, csv, or headers+rows", or with the CSV reader's error.
-Result<ast::Node> build_table(const InjectionSpec& entry, std::size_t position);
+[[nodiscard]] Result<ast::Node> build_table(const InjectionSpec& entry, std::size_t position);
 
 // An admonition of `level` (or the type's default level) holding `text` as
 // one paragraph when present; `title` goes to the render hints. Never fails.
-Result<ast::Node> build_admonition(const InjectionSpec& entry, std::size_t position);
+[[nodiscard]] Result<ast::Node> build_admonition(const InjectionSpec& entry, std::size_t position);
 
 }  // namespace vellumo::inject

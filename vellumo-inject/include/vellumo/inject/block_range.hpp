@@ -31,7 +31,7 @@ std::optional<BlockRange> select_block_range(const TargetSpec& target);
 // `id` or "inj-{type}-{position}". A section without blocks or a range past the
 // end: strict, an error; lenient, a warning and no change. A reversed range is
 // an error in both modes.
-Result<void> wrap_block_range(ast::SectionNode& section, const InjectionSpec& entry, std::size_t position,
-                              BlockRange range, bool strict, std::ostream& warnings);
+[[nodiscard]] Result<void> wrap_block_range(ast::SectionNode& section, const InjectionSpec& entry, std::size_t position,
+                                            BlockRange range, bool strict, std::ostream& warnings);
 
 }  // namespace vellumo::inject

@@ -12,7 +12,7 @@ namespace vellumo::inject {
 // of `base` and returns the copy (the FINAL AST). In lenient mode (`strict`
 // false) recoverable problems are written to `warnings` as "WARN: <message>\n",
 // one line at a time in entry order; the first error drops the whole copy.
-Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view sidecar_text, bool strict,
-                                     std::ostream& warnings);
+[[nodiscard]] Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view sidecar_text,
+                                                   bool strict, std::ostream& warnings);
 
 }  // namespace vellumo::inject

@@ -18,17 +18,17 @@ namespace vellumo::inject {
 // `after_note`; without any, the block is appended. A counted block that does
 // not exist is "target {kind} #{n} not found in section {number}": strict, an
 // error; lenient, a warning ending in "; appending", and the block is appended.
-Result<void> insert_at_target(ast::SectionNode& section, ast::Node node, const TargetSpec& target, bool strict,
-                              std::ostream& warnings);
+[[nodiscard]] Result<void> insert_at_target(ast::SectionNode& section, ast::Node node, const TargetSpec& target,
+                                            bool strict, std::ostream& warnings);
 
 // Inserts right after block `block`. Past the last block: strict, the
 // "after_block={} is out of range ..." error; lenient, a warning and an append.
-Result<void> insert_after_block(ast::SectionNode& section, ast::Node node, std::uint64_t block, bool strict,
-                                std::ostream& warnings);
+[[nodiscard]] Result<void> insert_after_block(ast::SectionNode& section, ast::Node node, std::uint64_t block,
+                                              bool strict, std::ostream& warnings);
 
 // The placement of a new admonition: `after_block` is honoured before
 // `prepend`; otherwise as insert_at_target.
-Result<void> insert_admonition_at_target(ast::SectionNode& section, ast::Node node, const TargetSpec& target,
-                                         bool strict, std::ostream& warnings);
+[[nodiscard]] Result<void> insert_admonition_at_target(ast::SectionNode& section, ast::Node node,
+                                                       const TargetSpec& target, bool strict, std::ostream& warnings);
 
 }  // namespace vellumo::inject

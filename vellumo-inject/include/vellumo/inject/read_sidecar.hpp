@@ -13,6 +13,6 @@ namespace vellumo::inject {
 // Fails with "failed to parse sidecar YAML" (malformed YAML) or "failed to
 // extract injections from sidecar YAML" (an entry of the wrong shape), each with
 // the underlying message as its cause.
-Result<SidecarRoot> read_sidecar(std::string_view sidecar_text);
+[[nodiscard]] Result<SidecarRoot> read_sidecar(std::string_view sidecar_text);
 
 }  // namespace vellumo::inject

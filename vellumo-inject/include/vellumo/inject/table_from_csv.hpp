@@ -22,6 +22,6 @@ std::string table_rows_text(const std::vector<std::vector<std::string>>& rows);
 // Reads comma-separated text without quoting rules: the first non-blank line
 // gives the column names, the later non-blank lines the body; every cell is
 // trimmed of white space. Fails with "CSV is empty" when no line is non-blank.
-Result<CsvTable> table_from_csv(std::string_view csv);
+[[nodiscard]] Result<CsvTable> table_from_csv(std::string_view csv);
 
 }  // namespace vellumo::inject

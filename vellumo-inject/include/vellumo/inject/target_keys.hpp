@@ -10,6 +10,6 @@ namespace vellumo::inject {
 // Reports the target's keys that are not selectors ("unsupported target
 // selector key(s): a, b", keys in ascending byte order). Strict: an error.
 // Lenient: a warning line to `warnings`, and the keys have no other effect.
-Result<void> validate_target_keys(const TargetSpec& target, bool strict, std::ostream& warnings);
+[[nodiscard]] Result<void> validate_target_keys(const TargetSpec& target, bool strict, std::ostream& warnings);
 
 }  // namespace vellumo::inject

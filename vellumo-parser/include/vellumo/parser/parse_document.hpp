@@ -18,6 +18,6 @@ namespace vellumo::parser {
 // fails with "Line {N}: Could not match the {name} pattern: {engine's
 // reason}." ("Cover validation error: " instead of the line for the version
 // and language values) rather than treating the text as unmatched.
-Result<ast::Document> parse_document(std::string_view source);
+[[nodiscard]] Result<ast::Document> parse_document(std::string_view source);
 
 }  // namespace vellumo::parser
