@@ -1,4 +1,4 @@
-#include "vellumo/inject/find_section.hpp"
+#include "find_section.hpp"
 
 #include <utility>
 

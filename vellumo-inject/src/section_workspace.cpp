@@ -1,7 +1,7 @@
 #include "section_workspace.hpp"
 
+#include "find_section.hpp"
 #include "section_numbers.hpp"
-#include "vellumo/inject/find_section.hpp"
 
 namespace vellumo::inject {
 namespace {
