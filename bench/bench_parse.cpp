@@ -9,7 +9,7 @@
 #include "patterns.hpp"
 #include "source_generator.hpp"
 #include "vellumo/ast/json_writer.hpp"
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/parser.hpp"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "assets.hpp"
+#include "inline.hpp"
 #include "source_generator.hpp"
-#include "vellumo/parser/parse_document.hpp"
-#include "vellumo/render/assets.hpp"
-#include "vellumo/render/inline.hpp"
-#include "vellumo/render/render_html.hpp"
-#include "vellumo/render/substitute.hpp"
-#include "vellumo/render/templates.hpp"
+#include "substitute.hpp"
+#include "templates.hpp"
+#include "vellumo/parser.hpp"
+#include "vellumo/render.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "support/check.hpp"
 #include "vellumo/ast/json_writer.hpp"
-#include "vellumo/parser/parse_document.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
+#include "vellumo/parser.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "config.hpp"
 #include "support/check.hpp"
-#include "vellumo/render/config.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace {
 

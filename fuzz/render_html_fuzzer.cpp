@@ -25,10 +25,10 @@
 #include "support/sample_project.hpp"
 #include "support/scratch_root.hpp"
 #include "support/split_parts.hpp"
-#include "vellumo/inject/inject_sidecar.hpp"
-#include "vellumo/parser/parse_document.hpp"
-#include "vellumo/render/render_html.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/inject.hpp"
+#include "vellumo/internal/text.hpp"
+#include "vellumo/parser.hpp"
+#include "vellumo/render.hpp"
 
 namespace {
 

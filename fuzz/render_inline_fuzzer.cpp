@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "inline.hpp"
 #include "support/check.hpp"
 #include "support/inline_reference.hpp"
-#include "vellumo/render/inline.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace {
 

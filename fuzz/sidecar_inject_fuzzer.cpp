@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "read_sidecar.hpp"
 #include "support/check.hpp"
 #include "support/sample_project.hpp"
 #include "vellumo/ast/json_writer.hpp"
-#include "vellumo/inject/inject_sidecar.hpp"
-#include "vellumo/inject/read_sidecar.hpp"
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/inject.hpp"
+#include "vellumo/parser.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reading whole files, error texts and UTF-8 paths. Replacing files is in
 // file_replace.cpp.
 
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,8 @@
 #include <memory>
 
 #include "file_kind.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
+#include "vellumo/internal/windows_text.hpp"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN

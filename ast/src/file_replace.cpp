@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "file_kind.hpp"
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN

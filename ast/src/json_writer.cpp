@@ -161,7 +161,6 @@ public:
     void string(std::string_view text) { append_json_string(out_, text); }
     void raw(std::string_view text) { out_ += text; }
     std::string& out() { return out_; }
-    std::size_t depth() const { return has_member_.size(); }
 
 private:
     // A line break and the indentation of `depth`, in one append up to a depth of 64.

@@ -1,4 +1,4 @@
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 #include <algorithm>
 #include <cstdint>

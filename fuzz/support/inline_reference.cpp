@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::fuzz::reference {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 

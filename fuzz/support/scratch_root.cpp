@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::fuzz {
 

@@ -1,6 +1,6 @@
 #include "utf8_text.hpp"
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::fuzz {
 

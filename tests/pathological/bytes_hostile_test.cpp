@@ -6,13 +6,13 @@
 #include <sstream>
 #include <string>
 
+#include "config.hpp"
 #include "hostile_inputs.hpp"
-#include "vellumo/file_io.hpp"
-#include "vellumo/inject/read_sidecar.hpp"
-#include "vellumo/parser/parse_document.hpp"
-#include "vellumo/render/config.hpp"
-#include "vellumo/render/render_html.hpp"
-#include "vellumo/text.hpp"
+#include "read_sidecar.hpp"
+#include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/text.hpp"
+#include "vellumo/parser.hpp"
+#include "vellumo/render.hpp"
 
 namespace vellumo::hostile {
 namespace {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 #endif
 
-#include "vellumo/file_io.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::hostile {
 

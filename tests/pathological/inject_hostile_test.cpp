@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "hostile_inputs.hpp"
+#include "read_sidecar.hpp"
 #include "vellumo/ast/json_writer.hpp"
-#include "vellumo/inject/inject_sidecar.hpp"
-#include "vellumo/inject/read_sidecar.hpp"
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/inject.hpp"
+#include "vellumo/parser.hpp"
 
 namespace vellumo::hostile {
 namespace {

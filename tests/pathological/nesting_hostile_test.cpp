@@ -10,9 +10,9 @@
 #include <string>
 
 #include "hostile_inputs.hpp"
-#include "vellumo/inject/inject_sidecar.hpp"
-#include "vellumo/parser/parse_document.hpp"
-#include "vellumo/render/render_html.hpp"
+#include "vellumo/inject.hpp"
+#include "vellumo/parser.hpp"
+#include "vellumo/render.hpp"
 
 namespace vellumo::hostile {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "hostile_inputs.hpp"
 #include "vellumo/ast/json_writer.hpp"
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/parser.hpp"
 
 namespace vellumo::hostile {
 namespace {

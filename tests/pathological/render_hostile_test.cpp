@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "config.hpp"
 #include "hostile_inputs.hpp"
-#include "vellumo/parser/parse_document.hpp"
-#include "vellumo/render/config.hpp"
-#include "vellumo/render/inline.hpp"
-#include "vellumo/render/render_html.hpp"
+#include "inline.hpp"
+#include "vellumo/parser.hpp"
+#include "vellumo/render.hpp"
 
 namespace vellumo::hostile {
 namespace {

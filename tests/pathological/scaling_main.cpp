@@ -35,17 +35,16 @@
 #include <malloc.h>
 #endif
 
+#include "config.hpp"
 #include "hostile_inputs.hpp"
+#include "inline.hpp"
+#include "read_sidecar.hpp"
 #include "vellumo/ast/json_writer.hpp"
-#include "vellumo/file_io.hpp"
-#include "vellumo/inject/inject_sidecar.hpp"
-#include "vellumo/inject/read_sidecar.hpp"
-#include "vellumo/parser/parse_document.hpp"
-#include "vellumo/render/config.hpp"
-#include "vellumo/render/inline.hpp"
-#include "vellumo/render/render_html.hpp"
-#include "vellumo/render/render_inputs.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/inject.hpp"
+#include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/text.hpp"
+#include "vellumo/parser.hpp"
+#include "vellumo/render.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "json_output.hpp"
 #include "output_guard.hpp"
 #include "path_display.hpp"
-#include "vellumo/file_io.hpp"
-#include "vellumo/inject/inject_sidecar.hpp"
-#include "vellumo/parser/parse_document.hpp"
-#include "vellumo/render/render_html.hpp"
+#include "vellumo/inject.hpp"
+#include "vellumo/internal/file_io.hpp"
+#include "vellumo/parser.hpp"
+#include "vellumo/render.hpp"
 
 namespace vellumo::cli {
 

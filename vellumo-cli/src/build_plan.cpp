@@ -1,7 +1,7 @@
 #include "build_plan.hpp"
 
 #include "path_display.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::cli {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::cli {
 

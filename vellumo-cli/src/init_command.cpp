@@ -1,7 +1,7 @@
 #include "init_command.hpp"
 
 #include "path_display.hpp"
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::cli {
 

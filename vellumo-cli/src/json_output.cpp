@@ -1,7 +1,7 @@
 #include "json_output.hpp"
 
 #include "vellumo/ast/json_writer.hpp"
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::cli {
 

@@ -4,13 +4,15 @@
 
 #include "memory_tuning.hpp"
 #include "run.hpp"
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
+
+#include "vellumo/internal/windows_text.hpp"
 #endif
 
 namespace {

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "path_display.hpp"
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::cli {
 

@@ -3,8 +3,8 @@
 #include "json_output.hpp"
 #include "output_guard.hpp"
 #include "path_display.hpp"
-#include "vellumo/file_io.hpp"
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/internal/file_io.hpp"
+#include "vellumo/parser.hpp"
 
 namespace vellumo::cli {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "vellumo/error.hpp"
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::cli {
 

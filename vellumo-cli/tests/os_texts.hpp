@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::cli::testing::os_text {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -17,6 +17,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include "vellumo/internal/windows_text.hpp"
 #else
 #include <sys/wait.h>
 #endif

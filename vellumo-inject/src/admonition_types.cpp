@@ -1,9 +1,9 @@
-#include "vellumo/inject/admonition_types.hpp"
+#include "admonition_types.hpp"
 
 #include <array>
 #include <utility>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject {
 

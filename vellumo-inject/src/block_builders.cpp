@@ -1,8 +1,8 @@
-#include "vellumo/inject/block_builders.hpp"
+#include "block_builders.hpp"
 
-#include "vellumo/inject/admonition_types.hpp"
-#include "vellumo/inject/node_id.hpp"
-#include "vellumo/inject/render_hints.hpp"
+#include "admonition_types.hpp"
+#include "node_id.hpp"
+#include "render_hints.hpp"
 
 namespace vellumo::inject {
 

@@ -1,13 +1,13 @@
-#include "vellumo/inject/block_range.hpp"
+#include "block_range.hpp"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
+#include "admonition_types.hpp"
+#include "node_id.hpp"
 #include "range_wrapping.hpp"
-#include "vellumo/inject/admonition_types.hpp"
-#include "vellumo/inject/node_id.hpp"
-#include "vellumo/inject/render_hints.hpp"
+#include "render_hints.hpp"
 #include "warnings.hpp"
 
 namespace vellumo::inject {
@@ -76,12 +76,6 @@ Result<void> wrap_range(EditedSection section, const InjectionSpec& entry, std::
     };
     section.children.insert(first, std::move(admonition));
     return {};
-}
-
-Result<void> wrap_block_range(ast::SectionNode& section, const InjectionSpec& entry, std::size_t position,
-                              BlockRange range, bool strict, std::ostream& warnings) {
-    VectorChildren children(section.children);
-    return wrap_range({children, section.number}, entry, position, range, strict, warnings);
 }
 
 }  // namespace vellumo::inject

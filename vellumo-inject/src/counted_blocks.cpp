@@ -1,6 +1,6 @@
 #include "counted_blocks.hpp"
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "vellumo/ast/json_writer.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject::yaml {
 namespace {

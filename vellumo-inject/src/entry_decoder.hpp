@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sidecar_model.hpp"
 #include "vellumo/error.hpp"
-#include "vellumo/inject/sidecar_model.hpp"
 #include "yaml_tree.hpp"
 
 namespace vellumo::inject::yaml {

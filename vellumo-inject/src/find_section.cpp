@@ -1,8 +1,8 @@
-#include "vellumo/inject/find_section.hpp"
+#include "find_section.hpp"
 
 #include <utility>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject {
 const ast::SectionNode* find_section(const std::vector<ast::Node>& nodes, std::string_view number) {

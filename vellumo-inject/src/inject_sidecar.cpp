@@ -1,12 +1,12 @@
-#include "vellumo/inject/inject_sidecar.hpp"
+#include "vellumo/inject.hpp"
 
+#include "admonition_types.hpp"
+#include "block_builders.hpp"
 #include "placement_rules.hpp"
 #include "range_wrapping.hpp"
+#include "read_sidecar.hpp"
 #include "section_workspace.hpp"
-#include "vellumo/inject/admonition_types.hpp"
-#include "vellumo/inject/block_builders.hpp"
-#include "vellumo/inject/read_sidecar.hpp"
-#include "vellumo/inject/target_keys.hpp"
+#include "target_keys.hpp"
 #include "warnings.hpp"
 
 namespace vellumo::inject {

@@ -1,4 +1,4 @@
-#include "vellumo/inject/node_id.hpp"
+#include "node_id.hpp"
 
 namespace vellumo::inject {
 

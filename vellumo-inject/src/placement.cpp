@@ -1,8 +1,7 @@
-#include "vellumo/inject/placement.hpp"
+#include "placement_rules.hpp"
 
 #include <string>
 
-#include "placement_rules.hpp"
 #include "warnings.hpp"
 
 namespace vellumo::inject {
@@ -68,24 +67,6 @@ Result<void> place_admonition_at_target(EditedSection section, ast::Node node, c
                                         std::ostream& warnings) {
     if (target.after_block) return place_after_block(section, std::move(node), *target.after_block, strict, warnings);
     return place_at_target(section, std::move(node), target, strict, warnings);
-}
-
-Result<void> insert_at_target(ast::SectionNode& section, ast::Node node, const TargetSpec& target, bool strict,
-                              std::ostream& warnings) {
-    VectorChildren children(section.children);
-    return place_at_target({children, section.number}, std::move(node), target, strict, warnings);
-}
-
-Result<void> insert_after_block(ast::SectionNode& section, ast::Node node, std::uint64_t block, bool strict,
-                                std::ostream& warnings) {
-    VectorChildren children(section.children);
-    return place_after_block({children, section.number}, std::move(node), block, strict, warnings);
-}
-
-Result<void> insert_admonition_at_target(ast::SectionNode& section, ast::Node node, const TargetSpec& target,
-                                         bool strict, std::ostream& warnings) {
-    VectorChildren children(section.children);
-    return place_admonition_at_target({children, section.number}, std::move(node), target, strict, warnings);
 }
 
 }  // namespace vellumo::inject

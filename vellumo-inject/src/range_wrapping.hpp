@@ -1,17 +1,23 @@
 #pragma once
 
-// The wrapping rule behind wrap_block_range, on any representation of a
-// section's children.
+// Wrapping a range of a section's existing blocks into an admonition, on any
+// representation of a section's children.
 
 #include <cstddef>
 #include <ostream>
 
+#include "block_range.hpp"
 #include "section_children.hpp"
 #include "vellumo/error.hpp"
-#include "vellumo/inject/block_range.hpp"
 
 namespace vellumo::inject {
 
+// Replaces the blocks of `range` with one admonition holding them, at the
+// range's first position. Its level is the entry's `level` or the type's
+// default, its render hints carry the entry's `title`, its id is the entry's
+// `id` or "inj-{type}-{position}". A section without blocks or a range past the
+// end: strict, an error; lenient, a warning and no change. A reversed range is
+// an error in both modes.
 [[nodiscard]] Result<void> wrap_range(EditedSection section, const InjectionSpec& entry, std::size_t position,
                                       BlockRange range, bool strict, std::ostream& warnings);
 

@@ -1,4 +1,4 @@
-#include "vellumo/inject/read_sidecar.hpp"
+#include "read_sidecar.hpp"
 
 #include "entry_decoder.hpp"
 #include "yaml_tree.hpp"

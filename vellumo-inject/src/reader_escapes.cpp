@@ -1,6 +1,6 @@
 #include "reader_escapes.hpp"
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject::yaml {
 namespace {

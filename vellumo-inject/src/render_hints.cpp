@@ -1,4 +1,4 @@
-#include "vellumo/inject/render_hints.hpp"
+#include "render_hints.hpp"
 
 #include <cmath>
 

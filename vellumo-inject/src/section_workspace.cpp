@@ -1,7 +1,7 @@
 #include "section_workspace.hpp"
 
-#include "vellumo/inject/find_section.hpp"
-#include "vellumo/text.hpp"
+#include "find_section.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject {
 namespace {

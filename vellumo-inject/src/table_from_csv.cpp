@@ -1,6 +1,6 @@
-#include "vellumo/inject/table_from_csv.hpp"
+#include "table_from_csv.hpp"
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject {
 namespace {

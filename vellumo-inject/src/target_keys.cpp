@@ -1,4 +1,4 @@
-#include "vellumo/inject/target_keys.hpp"
+#include "target_keys.hpp"
 
 #include "warnings.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject::yaml {
 namespace {

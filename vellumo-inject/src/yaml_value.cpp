@@ -1,4 +1,4 @@
-#include "vellumo/inject/yaml_value.hpp"
+#include "yaml_value.hpp"
 
 namespace vellumo::inject {
 

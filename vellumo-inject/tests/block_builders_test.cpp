@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "admonition_types.hpp"
+#include "block_builders.hpp"
+#include "node_id.hpp"
+#include "render_hints.hpp"
+#include "table_from_csv.hpp"
 #include "test_printers.hpp"
-#include "vellumo/inject/admonition_types.hpp"
-#include "vellumo/inject/block_builders.hpp"
-#include "vellumo/inject/node_id.hpp"
-#include "vellumo/inject/render_hints.hpp"
-#include "vellumo/inject/table_from_csv.hpp"
 
 namespace vellumo::inject {
 namespace {

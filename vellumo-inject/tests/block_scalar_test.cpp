@@ -2,7 +2,7 @@
 // YAML 1.2 rules give them: chomping, indentation indicators, empty and
 // more-indented lines, and the end of the text with or without a line feed.
 
-#include "vellumo/inject/read_sidecar.hpp"
+#include "read_sidecar.hpp"
 
 #include <gtest/gtest.h>
 

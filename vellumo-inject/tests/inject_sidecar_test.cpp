@@ -1,4 +1,4 @@
-#include "vellumo/inject/inject_sidecar.hpp"
+#include "vellumo/inject.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "read_sidecar.hpp"
 #include "test_printers.hpp"
-#include "vellumo/inject/read_sidecar.hpp"
 #include "yaml_tree.hpp"
 
 namespace vellumo::inject {

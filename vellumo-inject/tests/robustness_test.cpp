@@ -6,12 +6,12 @@
 #include <random>
 #include <sstream>
 
+#include "block_builders.hpp"
+#include "placement_rules.hpp"
+#include "read_sidecar.hpp"
 #include "test_printers.hpp"
 #include "tree_fixtures.hpp"
-#include "vellumo/inject/block_builders.hpp"
-#include "vellumo/inject/inject_sidecar.hpp"
-#include "vellumo/inject/placement.hpp"
-#include "vellumo/inject/read_sidecar.hpp"
+#include "vellumo/inject.hpp"
 
 namespace vellumo::inject {
 namespace {
@@ -150,9 +150,11 @@ TEST(RobustnessTest, ManyEntriesOnOneLongSectionMatchOneByOnePlacement) {
     auto expected = base;
     auto& expected_section = expected.children[0].as<ast::SectionNode>();
     std::ostringstream expected_warnings;
+    VectorChildren children(expected_section.children);
     for (std::size_t i = 0; i < sidecar->injections.size(); ++i) {
         const auto& entry = sidecar->injections[i];
-        ASSERT_TRUE(insert_at_target(expected_section, *build_paragraph(entry, i), entry.target, false, expected_warnings));
+        ASSERT_TRUE(place_at_target({children, expected_section.number}, *build_paragraph(entry, i), entry.target,
+                                    false, expected_warnings));
     }
     EXPECT_EQ(*injected, expected);
     EXPECT_EQ(warnings.str(), expected_warnings.str());

@@ -2,11 +2,11 @@
 
 #include <sstream>
 
+#include "find_section.hpp"
+#include "placement_rules.hpp"
+#include "target_keys.hpp"
 #include "test_printers.hpp"
 #include "tree_fixtures.hpp"
-#include "vellumo/inject/find_section.hpp"
-#include "vellumo/inject/placement.hpp"
-#include "vellumo/inject/target_keys.hpp"
 
 // Targets are written as designated initializers that name only the
 // selectors a case uses; the rest keep their defaults on purpose.
@@ -108,7 +108,7 @@ TEST(FindSectionTest, ReturnsAReferenceIntoTheTree) {
 }
 
 // ---------------------------------------------------------------------------
-// insert_at_target and insert_after_block
+// place_at_target and place_after_block
 
 // Section 2.2. with nine blocks: two lists, three paragraphs, a figure and
 // three admonitions, of which "note" and "Note" are notes.
@@ -141,7 +141,9 @@ TEST_P(PlacementTest, StrictPlacesOrFailsWithoutChange) {
     const auto& param = GetParam();
     auto target_section = mixed_section();
     std::ostringstream warnings;
-    auto result = insert_at_target(target_section, paragraph("NEW"), param.target, true, warnings);
+    VectorChildren children(target_section.children);
+    auto result =
+        place_at_target({children, target_section.number}, paragraph("NEW"), param.target, true, warnings);
     if (param.problem.empty()) {
         ASSERT_TRUE(result.has_value()) << result.error().message;
         EXPECT_EQ(ids(target_section.children), param.expected);
@@ -157,7 +159,9 @@ TEST_P(PlacementTest, LenientPlacesOrWarnsAndAppends) {
     const auto& param = GetParam();
     auto target_section = mixed_section();
     std::ostringstream warnings;
-    ASSERT_TRUE(insert_at_target(target_section, paragraph("NEW"), param.target, false, warnings).has_value());
+    VectorChildren children(target_section.children);
+    ASSERT_TRUE(place_at_target({children, target_section.number}, paragraph("NEW"), param.target, false, warnings)
+                    .has_value());
     EXPECT_EQ(ids(target_section.children), param.expected);
     EXPECT_EQ(warnings.str(), param.warning);
 }
@@ -245,7 +249,8 @@ class EmptySectionTest : public ::testing::TestWithParam<EmptySectionCase> {};
 TEST_P(EmptySectionTest, CountedSelectorsMissWhilePrependAndAppendWork) {
     auto empty = section("3");
     std::ostringstream warnings;
-    auto result = insert_at_target(empty, paragraph("NEW"), GetParam().target, true, warnings);
+    VectorChildren children(empty.children);
+    auto result = place_at_target({children, empty.number}, paragraph("NEW"), GetParam().target, true, warnings);
     if (GetParam().problem.empty()) {
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(ids(empty.children), std::vector<std::string>{"NEW"});
@@ -270,42 +275,51 @@ INSTANTIATE_TEST_SUITE_P(
                                        "target note admonition #0 not found in section 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(InsertAtTargetTest, AfterNoteSkipsOtherLevelsAndIgnoresCase) {
+TEST(PlaceAtTargetTest, AfterNoteSkipsOtherLevelsAndIgnoresCase) {
     auto notes = section("4", {admonition("info", "info"), admonition("warn", "WARNING"), admonition("note", "NOTE"),
                                paragraph("p")});
     std::ostringstream warnings;
-    ASSERT_TRUE(insert_at_target(notes, paragraph("NEW"), {.section = "4", .after_note = 0}, true, warnings));
+    VectorChildren children(notes.children);
+    ASSERT_TRUE(
+        place_at_target({children, notes.number}, paragraph("NEW"), {.section = "4", .after_note = 0}, true, warnings));
     EXPECT_EQ(ids(notes.children), (std::vector<std::string>{"info", "warn", "note", "NEW", "p"}));
 }
 
-TEST(InsertAfterBlockTest, PlacesDirectlyAfterTheBlock) {
+TEST(PlaceAfterBlockTest, PlacesDirectlyAfterTheBlock) {
     auto target_section = mixed_section();
     std::ostringstream warnings;
-    ASSERT_TRUE(insert_after_block(target_section, paragraph("NEW"), 4, true, warnings).has_value());
+    VectorChildren children(target_section.children);
+    ASSERT_TRUE(place_after_block({children, target_section.number}, paragraph("NEW"), 4, true, warnings).has_value());
     EXPECT_EQ(ids(target_section.children), with_new_at(5));
 }
 
-TEST(InsertAdmonitionAtTargetTest, AfterBlockComesBeforePrepend) {
+TEST(PlaceAdmonitionAtTargetTest, AfterBlockComesBeforePrepend) {
     auto target_section = mixed_section();
     std::ostringstream warnings;
     const TargetSpec target{.section = "2.2", .prepend = true, .after_block = 1};
-    ASSERT_TRUE(insert_admonition_at_target(target_section, admonition("NEW", "NOTE"), target, true, warnings));
+    VectorChildren children(target_section.children);
+    ASSERT_TRUE(place_admonition_at_target({children, target_section.number}, admonition("NEW", "NOTE"), target, true,
+                                           warnings));
     EXPECT_EQ(ids(target_section.children), with_new_at(2));
 }
 
-TEST(InsertAdmonitionAtTargetTest, WithoutAfterBlockFollowsTheUsualOrder) {
+TEST(PlaceAdmonitionAtTargetTest, WithoutAfterBlockFollowsTheUsualOrder) {
     auto target_section = mixed_section();
     std::ostringstream warnings;
     const TargetSpec target{.section = "2.2", .prepend = true, .after_paragraph = 1};
-    ASSERT_TRUE(insert_admonition_at_target(target_section, admonition("NEW", "NOTE"), target, true, warnings));
+    VectorChildren children(target_section.children);
+    ASSERT_TRUE(place_admonition_at_target({children, target_section.number}, admonition("NEW", "NOTE"), target, true,
+                                           warnings));
     EXPECT_EQ(ids(target_section.children), with_new_at(0));
 }
 
-TEST(InsertAdmonitionAtTargetTest, AfterBlockOutOfRangeWarnsInLenientMode) {
+TEST(PlaceAdmonitionAtTargetTest, AfterBlockOutOfRangeWarnsInLenientMode) {
     auto target_section = mixed_section();
     std::ostringstream warnings;
     const TargetSpec target{.section = "2.2", .prepend = true, .after_block = 12};
-    ASSERT_TRUE(insert_admonition_at_target(target_section, admonition("NEW", "NOTE"), target, false, warnings));
+    VectorChildren children(target_section.children);
+    ASSERT_TRUE(place_admonition_at_target({children, target_section.number}, admonition("NEW", "NOTE"), target, false,
+                                           warnings));
     EXPECT_EQ(ids(target_section.children), with_new_at(10));
     EXPECT_EQ(warnings.str(),
               "WARN: after_block=12 is out of range for section '2.2.' with 10 child blocks; appending\n");

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::parser {
 

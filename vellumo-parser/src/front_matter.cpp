@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::parser {
 

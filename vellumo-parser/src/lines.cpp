@@ -3,7 +3,7 @@
 #include "lines.hpp"
 
 #include "sections.hpp"  // the heading-line rule, which the body boundary uses
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::parser {
 

@@ -1,6 +1,6 @@
 // The driver: line rules, patterns, body boundary, front matter and body, assembled into the document.
 
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/parser.hpp"
 
 #include "front_matter.hpp"
 #include "lines.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "blocks.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::parser {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "parser_test_support.hpp"
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/parser.hpp"
 
 namespace vellumo::parser {
 namespace {

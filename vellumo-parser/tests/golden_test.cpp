@@ -4,8 +4,8 @@
 #include <string>
 
 #include "vellumo/ast/json_writer.hpp"
-#include "vellumo/file_io.hpp"
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/internal/file_io.hpp"
+#include "vellumo/parser.hpp"
 
 namespace vellumo::parser {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/parser.hpp"
 
 namespace vellumo::parser::testing {
 

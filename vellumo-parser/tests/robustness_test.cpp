@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "parser_test_support.hpp"
-#include "vellumo/parser/parse_document.hpp"
+#include "vellumo/parser.hpp"
 
 namespace vellumo::parser {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "parser_test_support.hpp"
 #include "patterns.hpp"
-#include "vellumo/parser/parse_document.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
+#include "vellumo/parser.hpp"
 
 namespace vellumo::parser {
 namespace {

@@ -1,7 +1,7 @@
-#include "vellumo/render/anchor.hpp"
+#include "anchor.hpp"
 
 #include "text_chars.hpp"
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::render {
 

@@ -1,10 +1,10 @@
-#include "vellumo/render/assets.hpp"
+#include "assets.hpp"
 
 #include <array>
 #include <cstdint>
 #include <utility>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::render {
 

@@ -1,17 +1,18 @@
-#include "vellumo/render/blocks.hpp"
+#include "blocks.hpp"
 
 #include <algorithm>
 #include <array>
 #include <variant>
 #include <vector>
 
-#include "vellumo/render/anchor.hpp"
-#include "vellumo/render/assets.hpp"
-#include "vellumo/render/inline.hpp"
-#include "vellumo/render/substitute.hpp"
-#include "vellumo/render/unicode_lowercase.hpp"
+#include "anchor.hpp"
+#include "assets.hpp"
+#include "config.hpp"
+#include "inline.hpp"
 #include "page_size_limit.hpp"
-#include "vellumo/text.hpp"
+#include "substitute.hpp"
+#include "unicode_lowercase.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::render {
 

@@ -1,8 +1,8 @@
-#include "vellumo/render/config.hpp"
+#include "config.hpp"
 
 #include <string>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::render {
 

@@ -1,4 +1,4 @@
-#include "vellumo/render/inline.hpp"
+#include "inline.hpp"
 
 #include <algorithm>
 #include <tuple>

@@ -1,9 +1,9 @@
-#include "vellumo/render/outline.hpp"
+#include "outline.hpp"
 
 #include <algorithm>
 
-#include "vellumo/render/anchor.hpp"
-#include "vellumo/render/inline.hpp"
+#include "anchor.hpp"
+#include "inline.hpp"
 #include "substitution_stream.hpp"
 
 namespace vellumo::render {

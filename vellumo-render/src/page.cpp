@@ -1,15 +1,16 @@
-#include "vellumo/render/page.hpp"
+#include "page.hpp"
 
 #include <vector>
 
-#include "vellumo/render/assets.hpp"
-#include "vellumo/render/blocks.hpp"
-#include "vellumo/render/inline.hpp"
-#include "vellumo/render/outline.hpp"
-#include "vellumo/render/substitute.hpp"
-#include "vellumo/text.hpp"
+#include "assets.hpp"
+#include "blocks.hpp"
+#include "config.hpp"
+#include "inline.hpp"
+#include "outline.hpp"
 #include "page_size_limit.hpp"
+#include "substitute.hpp"
 #include "substitution_stream.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::render {
 

@@ -1,7 +1,7 @@
-#include "vellumo/render/render_html.hpp"
+#include "vellumo/render.hpp"
 
+#include "page.hpp"
 #include "page_size_limit.hpp"
-#include "vellumo/render/page.hpp"
 
 namespace vellumo::render {
 

@@ -1,10 +1,12 @@
-#include "vellumo/render/render_inputs.hpp"
+#include "vellumo/render.hpp"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "vellumo/file_io.hpp"
-#include "vellumo/render/page.hpp"
+#include "config.hpp"
+#include "page.hpp"
+#include "templates.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::render {
 

@@ -1,4 +1,4 @@
-#include "vellumo/render/substitute.hpp"
+#include "substitute.hpp"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "vellumo/render/templates.hpp"
+#include "templates.hpp"
 
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::render {
 

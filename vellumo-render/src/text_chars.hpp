@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::render::text_chars {
 

@@ -1,4 +1,4 @@
-#include "vellumo/render/unicode_lowercase.hpp"
+#include "unicode_lowercase.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::render {
 

@@ -1,4 +1,4 @@
-#include "vellumo/render/anchor.hpp"
+#include "anchor.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vellumo/render/assets.hpp"
+#include "assets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace {
 

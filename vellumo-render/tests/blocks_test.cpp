@@ -1,5 +1,5 @@
-#include "vellumo/render/blocks.hpp"
-#include "vellumo/render/unicode_lowercase.hpp"
+#include "blocks.hpp"
+#include "unicode_lowercase.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vellumo/render/config.hpp"
+#include "config.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vellumo/render/inline.hpp"
+#include "inline.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace {
 

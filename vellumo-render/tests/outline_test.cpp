@@ -1,4 +1,4 @@
-#include "vellumo/render/outline.hpp"
+#include "outline.hpp"
 
 #include <gtest/gtest.h>
 

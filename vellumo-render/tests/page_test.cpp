@@ -1,4 +1,4 @@
-#include "vellumo/render/page.hpp"
+#include "page.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,12 @@
-#include "vellumo/render/render_html.hpp"
+#include "vellumo/render.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fixtures/temp_root.hpp"
-#include "vellumo/file_io.hpp"
-#include "vellumo/render/render_inputs.hpp"
-#include "vellumo/render/templates.hpp"
+#include "templates.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::render {
 namespace {

@@ -1,4 +1,4 @@
-#include "vellumo/render/unicode_lowercase.hpp"
+#include "unicode_lowercase.hpp"
 
 #include <gtest/gtest.h>
 

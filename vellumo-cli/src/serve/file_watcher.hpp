@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::cli::serve {
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "serve/event_stream.hpp"
-#include "vellumo/file_io.hpp"
+#include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::cli::serve {
 

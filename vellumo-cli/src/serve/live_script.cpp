@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vellumo/text.hpp"
+#include "vellumo/internal/text.hpp"
 
 namespace vellumo::cli::serve {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Text helpers shared by every stage. All text is UTF-8.
+// Text helpers shared by every stage. All text is UTF-8. Internal to the
+// project's libraries and programs; not installed.
 
 #include <cstddef>
 #include <string>

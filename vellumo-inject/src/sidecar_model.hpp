@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vellumo/inject/yaml_value.hpp"
+#include "yaml_value.hpp"
 
 namespace vellumo::inject {
 

@@ -6,9 +6,7 @@
 #include <string_view>
 
 #include "vellumo/ast/document.hpp"
-#include "vellumo/render/config.hpp"
-#include "vellumo/render/render_inputs.hpp"
-#include "vellumo/render/templates.hpp"
+#include "vellumo/render.hpp"
 
 namespace vellumo::render {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "vellumo/render/render_inputs.hpp"
+#include "vellumo/render.hpp"
 
 namespace vellumo::render {
 

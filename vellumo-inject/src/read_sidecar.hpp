@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "sidecar_model.hpp"
 #include "vellumo/error.hpp"
-#include "vellumo/inject/sidecar_model.hpp"
 
 namespace vellumo::inject {
 

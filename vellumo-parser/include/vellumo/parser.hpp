@@ -1,5 +1,7 @@
 #pragma once
 
+// The TEXT parser: a source gives the BASE AST.
+
 #include <string_view>
 
 #include "vellumo/ast/document.hpp"

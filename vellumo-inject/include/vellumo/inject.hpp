@@ -1,5 +1,7 @@
 #pragma once
 
+// The SIDECAR injector: a sidecar text applied to a BASE AST gives the FINAL AST.
+
 #include <ostream>
 #include <string_view>
 

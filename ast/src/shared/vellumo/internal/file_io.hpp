@@ -1,5 +1,7 @@
 #pragma once
 
+// Internal to the project's libraries and programs; not installed.
+//
 // Whole-file reads and writes, byte for byte (no text-mode translation).
 // Failures carry the operating system's reason as the message; callers wrap it
 // with their own context ("failed to read input file: ...").
@@ -109,12 +111,5 @@ std::string os_error_text(const std::error_code& code);
 // sequences become U+FFFD).
 std::filesystem::path path_from_utf8(std::string_view utf8);
 std::string path_to_utf8(const std::filesystem::path& path);
-
-#ifdef _WIN32
-// UTF-16 text as UTF-8 and back; unpaired surrogates and ill-formed sequences
-// become U+FFFD.
-std::string utf8_from_wide(std::wstring_view wide);
-std::wstring wide_from_utf8(std::string_view utf8);
-#endif
 
 }  // namespace vellumo::file_io

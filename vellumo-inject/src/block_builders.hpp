@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
+#include "sidecar_model.hpp"
 #include "vellumo/ast/document.hpp"
 #include "vellumo/error.hpp"
-#include "vellumo/inject/sidecar_model.hpp"
 
 namespace vellumo::inject {
 

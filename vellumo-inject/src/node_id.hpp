@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "vellumo/inject/sidecar_model.hpp"
+#include "sidecar_model.hpp"
 
 namespace vellumo::inject {
 

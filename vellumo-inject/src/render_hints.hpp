@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "vellumo/ast/document.hpp"
-#include "vellumo/inject/yaml_value.hpp"
+#include "yaml_value.hpp"
 
 namespace vellumo::inject {
 

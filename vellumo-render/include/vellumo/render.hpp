@@ -1,0 +1,193 @@
+#pragma once
+
+// The HTML renderer. A page is made of the tree and of what load_render_inputs
+// reads for it from below the render root: the settings (the `render:` section
+// of SIDECAR/sidecar.yaml), the ten templates, the style sheets and the images.
+// render_html then builds the self-contained page from the tree and those
+// inputs without reading any file.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vellumo/ast/document.hpp"
+#include "vellumo/error.hpp"
+
+namespace vellumo::render {
+
+// ---------------------------------------------------------------------------
+// Settings
+
+// A yes/no setting that may also be left unset; unset counts as yes wherever a
+// switch is tested.
+enum class Flag { unset, yes, no };
+
+// Whether a switch is on: unset counts as yes.
+constexpr bool is_on(Flag flag) { return flag != Flag::no; }
+
+struct HeaderSettings {
+    std::string logo;
+    std::string left;
+    std::string center;
+    std::string right;
+    Flag enabled = Flag::unset;
+    friend bool operator==(const HeaderSettings&, const HeaderSettings&) = default;
+};
+
+struct CoverSettings {
+    Flag enabled = Flag::unset;
+    friend bool operator==(const CoverSettings&, const CoverSettings&) = default;
+};
+
+struct OutlineSettings {
+    std::string title;  // empty shows as "Outline"
+    std::optional<std::uint8_t> max_depth;
+    Flag enabled = Flag::unset;
+    friend bool operator==(const OutlineSettings&, const OutlineSettings&) = default;
+};
+
+// Where each template is looked for first. A default-constructed value holds
+// the default paths, which are also the second candidates of the fallback chain.
+struct TemplatePaths {
+    std::string base = "SIDECAR/templates/base.html";
+    std::string layout = "SIDECAR/templates/layout.html";
+    std::string header = "SIDECAR/templates/header.html";
+    std::string section = "SIDECAR/templates/section.html";
+    std::string paragraph = "SIDECAR/templates/paragraph.html";
+    std::string list = "SIDECAR/templates/list.html";
+    std::string figure = "SIDECAR/templates/figure.html";
+    std::string code_block = "SIDECAR/templates/code_block.html";
+    std::string admonition = "SIDECAR/templates/admonition.html";
+    std::string table = "SIDECAR/templates/table.html";
+    friend bool operator==(const TemplatePaths&, const TemplatePaths&) = default;
+};
+
+// The style sheets inlined into the page; an empty cover path means none.
+struct StylePaths {
+    std::string reset = "SIDECAR/css/reset.css";
+    std::string variables = "SIDECAR/css/variables.css";
+    std::string layout = "SIDECAR/css/layout.css";
+    std::string blocks = "SIDECAR/css/blocks.css";
+    std::string header = "SIDECAR/css/header.css";
+    std::string cover;
+    friend bool operator==(const StylePaths&, const StylePaths&) = default;
+};
+
+// A default-constructed value holds the default settings.
+struct RenderConfig {
+    HeaderSettings header;
+    CoverSettings cover;
+    OutlineSettings outline;
+    TemplatePaths templates;
+    StylePaths css;
+    std::map<std::string, bool, std::less<>> components;  // component name -> enabled
+    friend bool operator==(const RenderConfig&, const RenderConfig&) = default;
+};
+
+// ---------------------------------------------------------------------------
+// Templates
+
+// The ten HTML templates; the files that replace the built-in texts are read
+// by load_render_inputs.
+struct TemplateSet {
+    std::string base;
+    std::string layout;
+    std::string header;
+    std::string section;
+    std::string paragraph;
+    std::string list;
+    std::string figure;
+    std::string code_block;
+    std::string admonition;
+    std::string table;
+    friend bool operator==(const TemplateSet&, const TemplateSet&) = default;
+};
+
+// The texts used when no template file can be read.
+TemplateSet builtin_templates();
+
+// ---------------------------------------------------------------------------
+// Inputs: everything a page is made of besides the tree, read before
+// rendering starts
+
+// What a file read for the page is used as.
+enum class InputRole { settings, template_file, style_sheet, image };
+
+// "render settings", "template", "style sheet", "image".
+std::string_view input_role_name(InputRole role);
+
+// One file the page was looked up in.
+struct InputFile {
+    InputRole role = InputRole::settings;
+    std::string reference;       // as written in the settings or the tree
+    std::filesystem::path path;  // where it was looked for
+    bool read = false;           // false: absent or unreadable, so a fallback was used
+    friend bool operator==(const InputFile&, const InputFile&) = default;
+};
+
+// The texts of the inlined style sheets; nothing where a sheet is not set or
+// cannot be read as UTF-8.
+struct StyleSheets {
+    std::optional<std::string> reset;
+    std::optional<std::string> variables;
+    std::optional<std::string> layout;
+    std::optional<std::string> blocks;
+    std::optional<std::string> header;
+    std::optional<std::string> cover;
+    friend bool operator==(const StyleSheets&, const StyleSheets&) = default;
+};
+
+// The bytes of each image file that could be read, by its reference as written.
+using ImageFiles = std::map<std::string, std::string, std::less<>>;
+
+struct RenderInputs {
+    RenderConfig config;
+    TemplateSet templates = builtin_templates();
+    StyleSheets styles;
+    ImageFiles images;
+    std::vector<InputFile> files;  // every file looked for, in the order of looking
+};
+
+struct LoadOptions {
+    // Refuse every file that lies outside the render root: an absolute path, a
+    // path that climbs out with "..", or a symbolic link that leads outside.
+    bool sandbox = false;
+};
+
+// Reads what rendering `document` needs: SIDECAR/sidecar.yaml's render
+// settings, the templates along their fallback chains, the style sheets, the
+// images of the figures shown and the header logo. Relative paths resolve
+// against `render_root`. Files that are absent, unreadable, not regular files
+// or not UTF-8 fall back silently. Fails only in the sandbox, naming the first
+// path that leads outside the root.
+[[nodiscard]] Result<RenderInputs> load_render_inputs(const ast::Document& document,
+                                                      const std::filesystem::path& render_root,
+                                                      const LoadOptions& options = {});
+
+// ---------------------------------------------------------------------------
+// Rendering
+
+// The error of a page over the size limit.
+inline constexpr std::string_view page_too_large_message = "the HTML page would exceed 2 GiB";
+
+// Renders the whole self-contained HTML page from the tree and the files that
+// load_render_inputs read for it; reads no file and prints nothing. Fails only
+// when the page would exceed 2 GiB (templates that repeat a placeholder
+// multiply the size of what they wrap at every level of nesting).
+[[nodiscard]] Result<std::string> render_html(const ast::Document& document, const RenderInputs& inputs);
+
+// The same page handed to `out` in pieces as it is produced, never held whole.
+// On failure the pieces handed on so far are not a page and must be dropped.
+[[nodiscard]] Result<void> render_html(const ast::Document& document, const RenderInputs& inputs,
+                                       const std::function<void(std::string_view)>& out);
+
+// Loads what the page needs from below `render_root` (load_render_inputs,
+// without the sandbox), then renders it as above.
+[[nodiscard]] Result<std::string> render_html(const ast::Document& document, const std::filesystem::path& render_root);
+
+}  // namespace vellumo::render
