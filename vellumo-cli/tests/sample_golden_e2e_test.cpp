@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "program_runner.hpp"
+#include "vellumo/test_support/program_runner.hpp"
 
 namespace vellumo::cli::testing {
 namespace {
+
+using test_support::TempDir;
+using test_support::read_file;
+using test_support::run_program;
 
 namespace fs = std::filesystem;
 
@@ -12,7 +16,7 @@ namespace fs = std::filesystem;
 // change to the sample or the renderer, rebuild the sample and copy its three
 // outputs over vellumo-cli/tests/fixtures/sample/.
 TEST(SampleProject, BuildReproducesTheReviewedOutputs) {
-    ScratchDir dir;
+    TempDir dir;
     ASSERT_EQ(run_program({"init", "demo"}, dir.path()).status, 0);
     const auto run = run_program({"build", "demo"}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
@@ -24,7 +28,7 @@ TEST(SampleProject, BuildReproducesTheReviewedOutputs) {
 }
 
 TEST(SampleProject, FinalAstHoldsTheInjectedAndReclassifiedBlocks) {
-    ScratchDir dir;
+    TempDir dir;
     ASSERT_EQ(run_program({"init", "demo"}, dir.path()).status, 0);
     ASSERT_EQ(run_program({"build", "demo"}, dir.path()).status, 0);
     const std::string final_ast = read_file(dir / "demo/demo.final_ast.json");

@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include "test_printers.hpp"
-#include "tree_fixtures.hpp"
 #include "vellumo/inject/find_section.hpp"
 #include "vellumo/inject/placement.hpp"
 #include "vellumo/inject/target_keys.hpp"
+#include "vellumo/test_support/trees.hpp"
 
 // Targets are written as designated initializers that name only the
 // selectors a case uses; the rest keep their defaults on purpose.
@@ -15,7 +15,7 @@
 namespace vellumo::inject {
 namespace {
 
-using namespace vellumo::inject::testing;
+using namespace vellumo::test_support;
 
 // ---------------------------------------------------------------------------
 // validate_target_keys
