@@ -20,7 +20,7 @@ TEST(ParseCommand, WritesTheBaseAstSilently) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(read_file(dir / "base.json"), read_file(fs::path(VELLUMO_PARSER_FIXTURES) / "sample_base_ast.json"));
+    EXPECT_EQ(read_file(dir / "base.json"), read_file(VELLUMO_CLI_FIXTURES "/sample/demo.base_ast.json"));
 }
 
 TEST(ParseCommand, LongOutputOptionAndOverwrite) {

@@ -36,9 +36,8 @@ TEST(SampleProject, FinalAstHoldsTheInjectedAndReclassifiedBlocks) {
                            "\"node_id\": \"example-figure\"", "\"node_id\": \"example-code\"",
                            "\"node_id\": \"example-table\""})
         EXPECT_NE(final_ast.find(id), std::string::npos) << id;
-    // The sample's base AST is also the parser's own golden fixture.
-    EXPECT_EQ(read_file(dir / "demo/demo.base_ast.json"),
-              read_file(fs::path(VELLUMO_PARSER_FIXTURES) / "sample_base_ast.json"));
+    // The sample's base AST is also the parser's own golden file.
+    EXPECT_EQ(read_file(dir / "demo/demo.base_ast.json"), read_file(VELLUMO_CLI_FIXTURES "/sample/demo.base_ast.json"));
 }
 
 }  // namespace
