@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 // The sample project's three outputs are part of the interface: `init` then
 // `build` must reproduce the reviewed fixtures byte for byte. After a deliberate
-// change to the sample or the renderer, rebuild the sample and copy its three
-// outputs over vellumo-cli/tests/fixtures/sample/.
+// change to the sample or the renderer, scripts/update-golden.sh rewrites them
+// (and the other golden files) from the current program, for review.
 TEST(SampleProject, BuildReproducesTheReviewedOutputs) {
     TempDir dir;
     ASSERT_EQ(run_program({"init", "demo"}, dir.path()).status, 0);

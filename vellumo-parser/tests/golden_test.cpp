@@ -15,7 +15,7 @@ using test_support::read_file;
 
 // The sample project's source and its reviewed BASE AST, which the CLI's
 // sample project test checks as well: both files are kept once, with the
-// sample.
+// sample (scripts/update-golden.sh rewrites the BASE AST).
 TEST(Golden, SampleSourceGivesTheExactBaseAstJson) {
     const std::string source = read_file(VELLUMO_SAMPLE_SOURCE);
     const std::string expected = read_file(VELLUMO_SAMPLE_BASE_AST);

@@ -7,6 +7,7 @@
 #include "vellumo/file_io.hpp"
 #include "vellumo/render/render_inputs.hpp"
 #include "vellumo/render/templates.hpp"
+#include "vellumo/test_support/golden.hpp"
 #include "vellumo/test_support/temp_dir.hpp"
 
 namespace vellumo::render {
@@ -161,8 +162,12 @@ ast::Document golden_document() {
     return document;
 }
 
+// The golden page, which scripts/update-golden.sh rewrites through this test.
 TEST(RenderHtml, EmptyRootGivesTheBuiltInPage) {
     const TempDir root;
+    if (test_support::updating_golden_files())
+        test_support::write_file(VELLUMO_RENDER_FIXTURES_DIR "/builtin_page.html",
+                                 render_html(golden_document(), root.path()).value());
     const auto expected = file_io::read_text(VELLUMO_RENDER_FIXTURES_DIR "/builtin_page.html");
     ASSERT_TRUE(expected.has_value());
     EXPECT_EQ(render_html(golden_document(), root.path()), *expected);
