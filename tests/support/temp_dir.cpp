@@ -27,17 +27,17 @@ std::string random_suffix(std::random_device& random) {
     return suffix.str();
 }
 
-// Gives the owner back every permission on `root` and on every directory below
-// it (not through symbolic links), so that a test which took some away does
-// not leave its directory behind.
+// Gives the owner back every permission on `root` and on every file and
+// directory below it (not through symbolic links), so that a test which took
+// some away (an unwritable directory; on Windows, a read-only file) does not
+// leave its directory behind.
 void give_back_owner_permissions(const fs::path& root) {
     std::error_code ignored;
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
     std::error_code error;
     fs::recursive_directory_iterator entry(root, fs::directory_options::skip_permission_denied, error);
     for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        const fs::file_status status = entry->symlink_status(ignored);
-        if (fs::is_directory(status))
+        if (!fs::is_symlink(entry->symlink_status(ignored)))
             fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
 }
