@@ -23,12 +23,12 @@
 
 #include "support/check.hpp"
 #include "support/sample_project.hpp"
-#include "support/scratch_root.hpp"
 #include "support/split_parts.hpp"
 #include "vellumo/inject.hpp"
 #include "vellumo/internal/text.hpp"
 #include "vellumo/parser.hpp"
 #include "vellumo/render.hpp"
+#include "vellumo/test_support/temp_dir.hpp"
 
 namespace {
 
@@ -78,18 +78,22 @@ ast::Document final_tree(std::string_view source, std::string_view sidecar) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (names_special_files(input)) return 0;
-    static const vellumo::fuzz::ScratchRoot root("render-html");
+    // The render root of this process, removed when the harness ends normally.
+    static const vellumo::test_support::TempDir root("fuzz-render-html");
 
     const std::vector<std::string_view> parts = vellumo::fuzz::split_parts(input, separator);
     const std::string_view source = parts[0];
     const std::string_view sidecar = parts.size() > 1 ? parts[1] : std::string_view();
 
     root.clear();
-    if (parts.size() > 1) root.write("SIDECAR/sidecar.yaml", sidecar);
+    // A path that collides with an earlier file (a file below a file) is
+    // simply not written.
+    if (parts.size() > 1) root.try_write("SIDECAR/sidecar.yaml", sidecar);
     for (std::size_t i = 2; i < parts.size() && i < 2 + max_files; ++i) {
         const std::size_t feed = std::min(parts[i].find('\n'), parts[i].size());
         const std::string_view path = parts[i].substr(0, feed);
-        if (is_safe_relative_path(path)) root.write(std::string(path), parts[i].substr(std::min(feed + 1, parts[i].size())));
+        if (is_safe_relative_path(path))
+            root.try_write(std::string(path), parts[i].substr(std::min(feed + 1, parts[i].size())));
     }
 
     const ast::Document tree = final_tree(source, sidecar);

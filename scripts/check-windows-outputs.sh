@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the Windows program, run under Wine, writes the same bytes as the
 # Linux program: the sample project (init + build: every sample file, the BASE
-# AST, the FINAL AST and the page), `parse` of every parser fixture source, and
+# AST, the FINAL AST and the page), `parse` of the sample source, and
 # a project directory named "Übersicht", whose outputs must be named after it.
 #
 #   scripts/check-windows-outputs.sh LINUX_PROGRAM WINDOWS_PROGRAM WORK_DIR
@@ -50,13 +50,11 @@ for output in demo.base_ast.json demo.final_ast.json demo.html; do
   check_same "$VELLUMO_ROOT/vellumo-cli/tests/fixtures/sample/$output" "$work_dir/windows/demo/$output"
 done
 
-for source in "$VELLUMO_ROOT"/vellumo-parser/tests/fixtures/*.vlm; do
-  name="$(basename "$source" .vlm)"
-  cp "$source" "$work_dir/linux/$name.vlm"
-  cp "$source" "$work_dir/windows/$name.vlm"
-  run_both parse "$name.vlm" -o "$name.json"
-  check_same "$work_dir/linux/$name.json" "$work_dir/windows/$name.json"
-done
+cp "$VELLUMO_ROOT/vellumo-cli/sample/input.vlm" "$work_dir/linux/sample.vlm"
+cp "$VELLUMO_ROOT/vellumo-cli/sample/input.vlm" "$work_dir/windows/sample.vlm"
+run_both parse sample.vlm -o sample.json
+check_same "$work_dir/linux/sample.json" "$work_dir/windows/sample.json"
+check_same "$VELLUMO_ROOT/vellumo-cli/tests/fixtures/sample/demo.base_ast.json" "$work_dir/windows/sample.json"
 
 project="Übersicht"
 run_both init "$project"

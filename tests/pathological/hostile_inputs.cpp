@@ -381,25 +381,4 @@ AddressSpaceBudget::~AddressSpaceBudget() = default;
 
 #endif
 
-// ---------------------------------------------------------------- files
-
-TempDir::TempDir() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vellumo-hostile-" + std::to_string(random()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDir::write(const std::filesystem::path& relative, std::string_view bytes) const {
-    const std::filesystem::path file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    if (auto written = file_io::write_bytes(file, bytes); !written)
-        throw std::runtime_error("cannot write " + file.string() + ": " + written.error().message);
-}
-
 }  // namespace vellumo::hostile

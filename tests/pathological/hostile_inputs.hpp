@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vellumo/test_support/temp_dir.hpp"
+
 namespace vellumo::hostile {
 
 // Debug and sanitizer builds run many times slower, so their cases use 1 MB
@@ -225,21 +227,8 @@ private:
 
 // ---------------------------------------------------------------- files
 
-// A fresh directory below the system's temporary directory, removed with its
-// contents when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    // Writes `bytes` to `relative` below the directory, creating parents.
-    void write(const std::filesystem::path& relative, std::string_view bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
+// Fresh directories below the system's temporary directory: the shared test
+// support's.
+using test_support::TempDir;
 
 }  // namespace vellumo::hostile

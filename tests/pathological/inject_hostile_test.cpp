@@ -14,6 +14,7 @@
 #include "vellumo/ast/json_writer.hpp"
 #include "vellumo/inject.hpp"
 #include "vellumo/parser.hpp"
+#include "vellumo/test_support/trees.hpp"
 
 namespace vellumo::hostile {
 namespace {
@@ -33,9 +34,7 @@ Result<ast::Document> inject(const ast::Document& base, std::string_view sidecar
     return result;
 }
 
-const ast::SectionNode& section_at(const ast::Document& document, std::size_t index) {
-    return document.children.at(index).as<ast::SectionNode>();
-}
+using test_support::section_at;
 
 std::string entry_id(std::size_t i) {
     return i % 2 == 0 ? "e-" + std::to_string(i) : "inj-paragraph-" + std::to_string(i);

@@ -8,6 +8,7 @@
 #include "hostile_inputs.hpp"
 #include "vellumo/ast/json_writer.hpp"
 #include "vellumo/parser.hpp"
+#include "vellumo/test_support/trees.hpp"
 
 namespace vellumo::hostile {
 namespace {
@@ -23,9 +24,7 @@ std::string parse_error(std::string_view source) {
     return document.error().message;
 }
 
-const ast::SectionNode& section_at(const ast::Document& document, std::size_t index) {
-    return document.children.at(index).as<ast::SectionNode>();
-}
+using test_support::section_at;
 
 std::string line_message(std::size_t line, std::string_view rule) {
     return "Line " + std::to_string(line) + ": " + std::string(rule);

@@ -2,24 +2,28 @@
 
 #include "e2e_fixtures.hpp"
 #include "os_texts.hpp"
-#include "program_runner.hpp"
+#include "vellumo/test_support/program_runner.hpp"
 
 namespace vellumo::cli::testing {
 namespace {
+
+using test_support::TempDir;
+using test_support::read_file;
+using test_support::run_program;
 
 namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A project directory "proj" holding the valid source and, optionally, a sidecar.
-fs::path make_project(const ScratchDir& dir, const std::string& sidecar = "") {
+fs::path make_project(const TempDir& dir, const std::string& sidecar = "") {
     dir.write("proj/input.vlm", valid_source);
     if (!sidecar.empty()) dir.write("proj/SIDECAR/sidecar.yaml", sidecar);
     return fs::canonical(dir / "proj");
 }
 
 TEST(BuildProjectMode, WithoutSidecarWritesThreeOutputsAndFinalEqualsBase) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path project = make_project(dir);
     const auto run = run_program({"build", "proj"}, dir.path());
     EXPECT_EQ(run.status, 0);
@@ -33,7 +37,7 @@ TEST(BuildProjectMode, WithoutSidecarWritesThreeOutputsAndFinalEqualsBase) {
 }
 
 TEST(BuildProjectMode, RelativeOutputPathsResolveAgainstTheStartingDirectory) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path project = make_project(dir);
     fs::create_directories(dir / "out");
     const auto run = run_program({"build", "proj", "-o", "out/page.html"}, dir.path());
@@ -51,7 +55,7 @@ TEST(BuildProjectMode, RelativeOutputPathsResolveAgainstTheStartingDirectory) {
 }
 
 TEST(BuildProjectMode, ResolutionErrorsInOrder) {
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "empty");
     make_project(dir);
     const std::string empty = os_text::shown(fs::canonical(dir / "empty"));
@@ -75,7 +79,7 @@ TEST(BuildProjectMode, ResolutionErrorsInOrder) {
 }
 
 TEST(BuildFileMode, ResolutionErrorsInOrder) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     struct Case {
         std::vector<std::string> args;
@@ -98,7 +102,7 @@ TEST(BuildFileMode, ResolutionErrorsInOrder) {
 }
 
 TEST(BuildFileMode, WritesOnlyTheOutputsAskedFor) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     const auto run = run_program({"build", "doc.vlm", "-o", "out.html"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
@@ -108,7 +112,7 @@ TEST(BuildFileMode, WritesOnlyTheOutputsAskedFor) {
 }
 
 TEST(BuildFileMode, RenderRootIsTheInputDirectoryWithoutSidecar) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("src/doc.vlm", valid_source);
     dir.write("src/SIDECAR/templates/paragraph.html", "<p class=\"mine\">{TEXT}</p>");
     const auto run = run_program({"build", "src/doc.vlm", "-o", "out.html"}, dir.path());
@@ -117,7 +121,7 @@ TEST(BuildFileMode, RenderRootIsTheInputDirectoryWithoutSidecar) {
 }
 
 TEST(BuildFileMode, RenderRootIsTheDirectoryHoldingSidecarFolder) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("src/doc.vlm", valid_source);
     dir.write("site/SIDECAR/sidecar.yaml", "render:\n  outline:\n    enabled: false\n");
     dir.write("site/SIDECAR/templates/paragraph.html", "<p class=\"site\">{TEXT}</p>");
@@ -130,7 +134,7 @@ TEST(BuildFileMode, RenderRootIsTheDirectoryHoldingSidecarFolder) {
 }
 
 TEST(BuildFileMode, ParseErrorWritesNoFileAtAll) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("bad.vlm", "Title\n\n Author: A\n Version: v2026.04.19\n\n2. Wrong\n\ntext\n");
     const auto run = run_program({"build", "bad.vlm", "-o", "out.html", "--base-json", "base.json"}, dir.path());
     EXPECT_EQ(run.status, 1);
@@ -140,7 +144,7 @@ TEST(BuildFileMode, ParseErrorWritesNoFileAtAll) {
 }
 
 TEST(BuildFileMode, InjectionErrorKeepsBaseAstAndWritesNothingAfterIt) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     dir.write("SIDECAR/sidecar.yaml",
               "injections:\n  - type: figure\n    target:\n      section: \"1\"\n");
@@ -156,7 +160,7 @@ TEST(BuildFileMode, InjectionErrorKeepsBaseAstAndWritesNothingAfterIt) {
 }
 
 TEST(BuildFileMode, UnreadableSidecarIsReportedWithItsCanonicalPath) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     dir.write("side.yaml", "\xff\xfe");
     const auto run = run_program({"build", "doc.vlm", "--sidecar", "side.yaml", "-o", "out.html"}, dir.path());
@@ -166,7 +170,7 @@ TEST(BuildFileMode, UnreadableSidecarIsReportedWithItsCanonicalPath) {
 }
 
 TEST(BuildFileMode, UnwritableHtmlLeavesBothAstFiles) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     const auto run = run_program(
         {"build", "doc.vlm", "-o", "missing/out.html", "--base-json", "b.json", "--final-json", "f.json"},
@@ -180,7 +184,7 @@ TEST(BuildFileMode, UnwritableHtmlLeavesBothAstFiles) {
 }
 
 TEST(BuildLenientMode, WarningsGoToStandardErrorAndTheBuildSucceeds) {
-    ScratchDir dir;
+    TempDir dir;
     make_project(dir,
                  "injections:\n"
                  "  - type: paragraph\n    text: lost\n    target:\n      section: \"9\"\n"

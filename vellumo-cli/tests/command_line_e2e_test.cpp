@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "program_runner.hpp"
+#include "vellumo/test_support/program_runner.hpp"
 
 namespace vellumo::cli::testing {
 namespace {
 
+using test_support::TempDir;
+using test_support::run_program;
+
 TEST(CommandLine, NoArgumentsPrintsHelpOnStandardErrorWithStatus2) {
-    ScratchDir dir;
+    TempDir dir;
     const auto run = run_program({}, dir.path());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
@@ -15,7 +18,7 @@ TEST(CommandLine, NoArgumentsPrintsHelpOnStandardErrorWithStatus2) {
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatus0) {
-    ScratchDir dir;
+    TempDir dir;
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> expected_in_out;
@@ -48,7 +51,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatus0) {
 }
 
 TEST(CommandLine, UsageErrorsExitWith2AndRunNothing) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("in.vlm", "x");
     const std::vector<std::vector<std::string>> cases = {
         {"parse", "in.vlm"},                          // missing -o
@@ -68,7 +71,7 @@ TEST(CommandLine, UsageErrorsExitWith2AndRunNothing) {
 }
 
 TEST(CommandLine, HelpWithoutANamePrintsTheProgramsHelp) {
-    ScratchDir dir;
+    TempDir dir;
     const auto help = run_program({"help"}, dir.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
@@ -76,7 +79,7 @@ TEST(CommandLine, HelpWithoutANamePrintsTheProgramsHelp) {
 }
 
 TEST(CommandLine, FlagsGivenAValueAreUsageErrorsAndRunNothing) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("proj/input.vlm", "Title\n");
     const std::vector<std::vector<std::string>> cases = {
         {"build", "proj", "--no-strict=yes"},

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "os_texts.hpp"
-#include "program_runner.hpp"
+#include "vellumo/test_support/program_runner.hpp"
 
 namespace vellumo::cli::testing {
 namespace {
+
+using test_support::TempDir;
+using test_support::read_file;
+using test_support::run_program;
 
 namespace fs = std::filesystem;
 
@@ -25,7 +29,7 @@ void expect_sample_written(const fs::path& target) {
 }
 
 TEST(InitCommand, CreatesMissingParentsAndWritesTheWholeSample) {
-    ScratchDir dir;
+    TempDir dir;
     const auto run = run_program({"init", "a/b/demo"}, dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
@@ -34,14 +38,14 @@ TEST(InitCommand, CreatesMissingParentsAndWritesTheWholeSample) {
 }
 
 TEST(InitCommand, ExistingEmptyDirectoryNeedsNoForce) {
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "demo");
     EXPECT_EQ(run_program({"init", "demo"}, dir.path()).status, 0);
     expect_sample_written(dir / "demo");
 }
 
 TEST(InitCommand, NonEmptyDirectoryIsRefusedWithoutForce) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("demo/.hidden", "keep");
     const auto run = run_program({"init", "demo"}, dir.path());
     EXPECT_EQ(run.status, 1);
@@ -50,7 +54,7 @@ TEST(InitCommand, NonEmptyDirectoryIsRefusedWithoutForce) {
 }
 
 TEST(InitCommand, ForceOverwritesSampleFilesAndKeepsEverythingElse) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("demo/input.vlm", "old text");
     dir.write("demo/notes.txt", "mine");
     dir.write("demo/SIDECAR/css/extra.css", "mine too");
@@ -62,7 +66,7 @@ TEST(InitCommand, ForceOverwritesSampleFilesAndKeepsEverythingElse) {
 }
 
 TEST(InitCommand, FileTargetIsRefusedWithOrWithoutForce) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("f.txt", "x");
     for (const auto& args : {std::vector<std::string>{"init", "f.txt"}, std::vector<std::string>{"init", "f.txt", "--force"}}) {
         const auto run = run_program(args, dir.path());
@@ -72,7 +76,7 @@ TEST(InitCommand, FileTargetIsRefusedWithOrWithoutForce) {
 }
 
 TEST(InitCommand, FailureWhileWritingKeepsWhatWasWritten) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("demo/SIDECAR/css", "a file where a directory belongs");
     const auto run = run_program({"init", "demo", "--force"}, dir.path());
     EXPECT_EQ(run.status, 1);
@@ -86,7 +90,7 @@ TEST(InitCommand, FailureWhileWritingKeepsWhatWasWritten) {
 }
 
 TEST(InitCommand, FreshProjectBuildsIntoItsThreeOutputs) {
-    ScratchDir dir;
+    TempDir dir;
     ASSERT_EQ(run_program({"init", "demo"}, dir.path()).status, 0);
     const auto run = run_program({"build", "demo"}, dir.path());
     EXPECT_EQ(run.status, 0);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_fixtures.hpp"
-#include "program_runner.hpp"
+#include "vellumo/test_support/program_runner.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELLUMO_UNDER_ASAN 1
@@ -22,6 +22,11 @@ namespace fs = std::filesystem;
 
 #ifndef _WIN32
 
+using test_support::TempDir;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::run_program_with_address_space;
+
 constexpr std::size_t limit_kib = 48 * 1024;
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory.
@@ -35,7 +40,7 @@ bool address_space_can_be_limited() {
 
 TEST(MemoryLimit, SmallDocumentsBuildTheSameBytes) {
     if (!address_space_can_be_limited()) GTEST_SKIP() << "AddressSanitizer build";
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     const auto free_run = run_program({"build", "doc.vlm", "-o", "free.html", "--base-json", "free.json"}, dir.path());
     ASSERT_EQ(free_run.status, 0) << free_run.err;
@@ -50,7 +55,7 @@ TEST(MemoryLimit, SmallDocumentsBuildTheSameBytes) {
 
 TEST(MemoryLimit, ADocumentThatDoesNotFitIsReportedAndWritesNothing) {
     if (!address_space_can_be_limited()) GTEST_SKIP() << "AddressSanitizer build";
-    ScratchDir dir;
+    TempDir dir;
     std::string source = std::string(valid_source) + "\n";
     const std::string paragraph = "A short paragraph that becomes one node of the tree.\n\n";
     while (source.size() < 24 * 1024 * 1024) source += paragraph;

@@ -2,25 +2,29 @@
 
 #include "e2e_fixtures.hpp"
 #include "os_texts.hpp"
-#include "program_runner.hpp"
+#include "vellumo/test_support/program_runner.hpp"
 
 namespace vellumo::cli::testing {
 namespace {
 
+using test_support::TempDir;
+using test_support::read_file;
+using test_support::run_program;
+
 namespace fs = std::filesystem;
 
 TEST(ParseCommand, WritesTheBaseAstSilently) {
-    ScratchDir dir;
+    TempDir dir;
     fs::copy_file(fs::path(VELLUMO_SAMPLE_DIR) / "input.vlm", dir / "input.vlm");
     const auto run = run_program({"parse", "input.vlm", "-o", "base.json"}, dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(read_file(dir / "base.json"), read_file(fs::path(VELLUMO_PARSER_FIXTURES) / "sample_base_ast.json"));
+    EXPECT_EQ(read_file(dir / "base.json"), read_file(VELLUMO_CLI_FIXTURES "/sample/demo.base_ast.json"));
 }
 
 TEST(ParseCommand, LongOutputOptionAndOverwrite) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     dir.write("out.json", std::string(100000, 'x'));
     const auto run = run_program({"parse", "doc.vlm", "--o", "out.json"}, dir.path());
@@ -31,7 +35,7 @@ TEST(ParseCommand, LongOutputOptionAndOverwrite) {
 }
 
 TEST(ParseCommand, FailuresPrintTheReportAndWriteNothing) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("empty.vlm", "");
     dir.write("latin1.vlm", "Caf\xe9\n");
     struct Case {
@@ -57,7 +61,7 @@ TEST(ParseCommand, FailuresPrintTheReportAndWriteNothing) {
 }
 
 TEST(ParseCommand, UnwritableOutputIsReportedWithItsCause) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     const auto run = run_program({"parse", "doc.vlm", "-o", "no/such/dir/out.json"}, dir.path());
     EXPECT_EQ(run.status, 1);

@@ -9,7 +9,7 @@
 
 #include "e2e_fixtures.hpp"
 #include "os_texts.hpp"
-#include "program_runner.hpp"
+#include "vellumo/test_support/program_runner.hpp"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -17,6 +17,10 @@
 
 namespace vellumo::cli::testing {
 namespace {
+
+using test_support::TempDir;
+using test_support::read_file;
+using test_support::run_program;
 
 namespace fs = std::filesystem;
 
@@ -35,7 +39,7 @@ constexpr const char* render_sidecar =
     "      section: \"1\"\n"
     "    src: SIDECAR/img/pic.png\n";
 
-fs::path make_render_project(const ScratchDir& dir) {
+fs::path make_render_project(const TempDir& dir) {
     dir.write("proj/input.vlm", valid_source);
     dir.write("proj/SIDECAR/sidecar.yaml", render_sidecar);
     dir.write("proj/SIDECAR/templates/base.html", "<html>{TITLE}{CSS_RESET}{BODY}</html>\n");
@@ -70,7 +74,7 @@ std::string same_file_report(const std::string& context, const std::string& outp
 }
 
 TEST(OutputsNeverOverwriteInputs, EveryOutputAgainstEveryKindOfInput) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path project = make_render_project(dir);
     const auto in_project = [&](const std::string& relative) { return os_text::shown(project / relative); };
 #ifndef _WIN32
@@ -137,7 +141,7 @@ TEST(OutputsNeverOverwriteInputs, EveryOutputAgainstEveryKindOfInput) {
 }
 
 TEST(OutputsNeverOverwriteInputs, AFailingSidecarStillWritesTheBaseAstButNeverOverTheSource) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("proj/input.vlm", valid_source);
     dir.write("proj/SIDECAR/sidecar.yaml", "injections: [\n");
     const fs::path project = fs::canonical(dir / "proj");
@@ -157,7 +161,7 @@ TEST(OutputsNeverOverwriteInputs, AFailingSidecarStillWritesTheBaseAstButNeverOv
 #ifndef _WIN32
 
 TEST(OutputLinks, ALinkAtAnOutputPathIsReplacedAndItsTargetKept) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path project = make_render_project(dir);
     dir.write("elsewhere.txt", "precious");
     fs::create_symlink("../elsewhere.txt", project / "proj.html");
@@ -174,7 +178,7 @@ TEST(OutputLinks, ALinkAtAnOutputPathIsReplacedAndItsTargetKept) {
 }
 
 TEST(OutputFiles, ReplacedFilesKeepTheirPermissionsAndNothingIsLeftBehind) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path project = make_render_project(dir);
     dir.write("out.html", "old page");
     fs::permissions(dir / "out.html", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -199,7 +203,7 @@ fs::path make_fifo(const fs::path& path) {
 }
 
 TEST(SpecialFiles, SourceAndSidecarAreRefusedWithTheirReadContext) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     make_fifo(dir / "pipe.vlm");
     make_fifo(dir / "pipe.yaml");
@@ -251,7 +255,7 @@ TEST(SpecialFiles, RenderFilesThatAreNotRegularFallBackAsIfAbsent) {
     };
     for (const Role& role : roles) {
         for (const char* kind : {"fifo", "device", "directory", "absent"}) {
-            ScratchDir dir;
+            TempDir dir;
             const fs::path project = make_render_project(dir);
             const fs::path file = project / role.relative;
             fs::remove(file);
@@ -267,7 +271,7 @@ TEST(SpecialFiles, RenderFilesThatAreNotRegularFallBackAsIfAbsent) {
 }
 
 TEST(SpecialFiles, RenderSettingsThatAreNotRegularGiveTheDefaults) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc/input.vlm", valid_source);
     make_fifo(dir / "doc/SIDECAR/sidecar.yaml");
     const auto with_pipe = run_program({"build", "doc/input.vlm", "-o", "pipe.html"}, dir.path());
@@ -279,7 +283,7 @@ TEST(SpecialFiles, RenderSettingsThatAreNotRegularGiveTheDefaults) {
 }
 
 TEST(SpecialFiles, OutputsThatAreNotRegularFilesFailBeforeAnythingIsWritten) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("doc.vlm", valid_source);
     make_fifo(dir / "pipe.html");
     fs::create_directories(dir / "folder.html");
@@ -303,7 +307,7 @@ TEST(SpecialFiles, OutputsThatAreNotRegularFilesFailBeforeAnythingIsWritten) {
 }
 
 TEST(Sandbox, InsidePathsBuildTheSamePage) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path project = make_render_project(dir);
     ASSERT_EQ(run_program({"build", "proj", "-o", "plain.html"}, dir.path()).status, 0);
     const auto sandboxed = run_program({"build", "proj", "--sandbox", "-o", "sandboxed.html"}, dir.path());
@@ -337,7 +341,7 @@ TEST(Sandbox, PathsLeadingOutsideTheRootFailTheBuild) {
          "Error: --sandbox: template outside the render root: SIDECAR/linked/outside.html\n"},
     };
     for (const Case& c : cases) {
-        ScratchDir dir;
+        TempDir dir;
         const fs::path project = make_render_project(dir);
         dir.write("outside.html", "SECRET");
         std::string sidecar = render_sidecar;
@@ -357,7 +361,7 @@ TEST(Sandbox, PathsLeadingOutsideTheRootFailTheBuild) {
 }
 
 TEST(Sandbox, ImagesAndStyleSheetsAreCheckedToo) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path project = make_render_project(dir);
     dir.write("outside.png", "PNG");
     fs::remove(project / "SIDECAR/img/pic.png");
@@ -387,7 +391,7 @@ TEST(InitLinks, RefusesToWriteThroughALinkInsideTheTarget) {
         {"SIDECAR/templates/base.html", "/nonexistent/base.html"},
     };
     for (const Case& c : cases) {
-        ScratchDir dir;
+        TempDir dir;
         fs::create_directories(dir / "other");
         fs::create_directories((dir / "target" / c.link).parent_path());
         fs::create_symlink(c.points, dir / "target" / c.link);
@@ -400,7 +404,7 @@ TEST(InitLinks, RefusesToWriteThroughALinkInsideTheTarget) {
         EXPECT_TRUE(fs::is_empty(dir / "other")) << c.link;
     }
     // The target itself may be a link.
-    ScratchDir dir;
+    TempDir dir;
     fs::create_directories(dir / "real");
     fs::create_symlink("real", dir / "alias");
     const auto run = run_program({"init", "alias"}, dir.path());

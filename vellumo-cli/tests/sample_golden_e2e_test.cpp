@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "program_runner.hpp"
+#include "vellumo/test_support/program_runner.hpp"
 
 namespace vellumo::cli::testing {
 namespace {
+
+using test_support::TempDir;
+using test_support::read_file;
+using test_support::run_program;
 
 namespace fs = std::filesystem;
 
 // The sample project's three outputs are part of the interface: `init` then
 // `build` must reproduce the reviewed fixtures byte for byte. After a deliberate
-// change to the sample or the renderer, rebuild the sample and copy its three
-// outputs over vellumo-cli/tests/fixtures/sample/.
+// change to the sample or the renderer, scripts/update-golden.sh rewrites them
+// (and the other golden files) from the current program, for review.
 TEST(SampleProject, BuildReproducesTheReviewedOutputs) {
-    ScratchDir dir;
+    TempDir dir;
     ASSERT_EQ(run_program({"init", "demo"}, dir.path()).status, 0);
     const auto run = run_program({"build", "demo"}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
@@ -24,7 +28,7 @@ TEST(SampleProject, BuildReproducesTheReviewedOutputs) {
 }
 
 TEST(SampleProject, FinalAstHoldsTheInjectedAndReclassifiedBlocks) {
-    ScratchDir dir;
+    TempDir dir;
     ASSERT_EQ(run_program({"init", "demo"}, dir.path()).status, 0);
     ASSERT_EQ(run_program({"build", "demo"}, dir.path()).status, 0);
     const std::string final_ast = read_file(dir / "demo/demo.final_ast.json");
@@ -32,9 +36,8 @@ TEST(SampleProject, FinalAstHoldsTheInjectedAndReclassifiedBlocks) {
                            "\"node_id\": \"example-figure\"", "\"node_id\": \"example-code\"",
                            "\"node_id\": \"example-table\""})
         EXPECT_NE(final_ast.find(id), std::string::npos) << id;
-    // The sample's base AST is also the parser's own golden fixture.
-    EXPECT_EQ(read_file(dir / "demo/demo.base_ast.json"),
-              read_file(fs::path(VELLUMO_PARSER_FIXTURES) / "sample_base_ast.json"));
+    // The sample's base AST is also the parser's own golden file.
+    EXPECT_EQ(read_file(dir / "demo/demo.base_ast.json"), read_file(VELLUMO_CLI_FIXTURES "/sample/demo.base_ast.json"));
 }
 
 }  // namespace

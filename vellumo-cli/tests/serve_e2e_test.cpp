@@ -7,35 +7,24 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "serve_e2e_support.hpp"
+#include "vellumo/test_support/temp_dir.hpp"
 
 namespace vellumo::cli::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // Replaces the first `from` in the file with `to`.
 void edit(const fs::path& path, const std::string& from, const std::string& to) {
-    std::string text = read_all(path);
+    std::string text = read_file(path);
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
@@ -67,15 +56,10 @@ std::set<fs::path> tree(const fs::path& dir) {
 class ServeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device random;
-        dir_ = fs::temp_directory_path() / ("vellumo-serve-" + std::to_string(random()));
-        fs::create_directories(dir_);
         ASSERT_EQ(run_to_end({"init", "demo"}, dir_), 0);
         project_ = dir_ / "demo";
         source_ = project_ / "input.vlm";
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Reads events until a "page" event after which GET / contains `text`.
     // Returns that event, or nothing.
     std::optional<SseEvent> page_with(EventStream& events, int port, const std::string& text) {
@@ -87,7 +71,9 @@ protected:
         return std::nullopt;
     }
 
-    fs::path dir_, project_, source_;
+    const test_support::TempDir temp_{"serve"};
+    const fs::path dir_ = temp_.path();
+    fs::path project_, source_;
 };
 
 TEST_F(ServeTest, ServesThePageWithTheScriptAndWritesNothing) {
@@ -109,7 +95,7 @@ TEST_F(ServeTest, ServesThePageWithTheScriptAndWritesNothing) {
 
     // Without the script the page is the one `build` writes, and that has no script.
     ASSERT_EQ(run_to_end({"build", "demo"}, dir_), 0);
-    const std::string built = read_all(project_ / "demo.html");
+    const std::string built = read_file(project_ / "demo.html");
     EXPECT_EQ(without_script(page.body), built);
     EXPECT_EQ(built.find("EventSource"), std::string::npos);
 }
@@ -170,7 +156,7 @@ TEST_F(ServeTest, TwentyQuickWritesMakeAtMostTwoBuilds) {
     EventStream events(port);
     const auto first = events.next();
     ASSERT_TRUE(first);
-    const std::string original = read_all(source_);
+    const std::string original = read_file(source_);
     for (int i = 0; i < 20; ++i) {
         std::string text = original;
         text.replace(text.find("SIDECAR Capability"), 7, "Write" + std::to_string(100 + i));
@@ -191,7 +177,7 @@ TEST_F(ServeTest, RenameSaveStyleSheetAndNewSidecarAreNoticed) {
     ASSERT_TRUE(events.next());
 
     // An editor's save: a new file renamed over the original.
-    std::string text = read_all(source_);
+    std::string text = read_file(source_);
     text.replace(text.find("SIDECAR Capability"), 7, "Renamed");
     write_file(project_ / ".input.vlm.swp", text);
     fs::rename(project_ / ".input.vlm.swp", source_);

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "serve/file_watcher.hpp"
+#include "vellumo/test_support/temp_dir.hpp"
 
 namespace vellumo::cli::serve {
 namespace {
@@ -17,20 +16,10 @@ namespace fs = std::filesystem;
 
 class WatcherTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device random;
-        dir_ = fs::temp_directory_path() / ("vellumo-watch-" + std::to_string(random()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    fs::path write(const std::string& name, const std::string& bytes) const { return temp_.write(name, bytes); }
 
-    fs::path write(const std::string& name, const std::string& bytes) const {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
-
-    fs::path dir_;
+    const test_support::TempDir temp_{"watch"};
+    const fs::path dir_ = temp_.path();
 };
 
 TEST_F(WatcherTest, NothingChangedReportsNothing) {

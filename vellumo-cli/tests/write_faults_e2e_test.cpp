@@ -7,7 +7,7 @@
 #include <random>
 
 #include "e2e_fixtures.hpp"
-#include "program_runner.hpp"
+#include "vellumo/test_support/program_runner.hpp"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -24,6 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifndef _WIN32
+
+using test_support::TempDir;
+using test_support::read_file;
+using test_support::run_program;
+using test_support::run_program_with_file_size_limit;
 
 // A valid source of about `bytes` bytes whose every paragraph carries `word`.
 std::string large_source(std::size_t bytes, const std::string& word) {
@@ -72,7 +77,7 @@ struct Outputs {
     std::string page;
     std::string base;
 };
-Outputs reference_build(const ScratchDir& dir, const std::string& name, const std::string& source) {
+Outputs reference_build(const TempDir& dir, const std::string& name, const std::string& source) {
     dir.write(name + "/doc.vlm", source);
     const auto run =
         run_program({"build", name + "/doc.vlm", "-o", name + "/page.html", "--base-json", name + "/base.json"},
@@ -82,7 +87,7 @@ Outputs reference_build(const ScratchDir& dir, const std::string& name, const st
 }
 
 TEST(WriteFaults, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
-    ScratchDir dir;
+    TempDir dir;
     const Outputs old_outputs = reference_build(dir, "old", large_source(200 * 1024, "apples"));
     dir.write("work/doc.vlm", large_source(200 * 1024, "apples"));
     const std::vector<std::string> args = {"build", "doc.vlm", "-o", "page.html", "--base-json", "base.json"};
@@ -101,7 +106,7 @@ TEST(WriteFaults, AFullDiskLeavesThePreviousOutputsAsTheyWere) {
 }
 
 TEST(WriteFaults, AKilledBuildLeavesEachOutputOldOrNewAndWhole) {
-    ScratchDir dir;
+    TempDir dir;
     const Outputs old_outputs = reference_build(dir, "old", large_source(4 * 1024 * 1024, "apples"));
     const Outputs new_outputs = reference_build(dir, "new", large_source(4 * 1024 * 1024, "pears"));
     const std::vector<std::string> args = {"build", "doc.vlm", "-o", "page.html", "--base-json", "base.json"};
@@ -132,7 +137,7 @@ TEST(WriteFaults, AKilledBuildLeavesEachOutputOldOrNewAndWhole) {
 }
 
 TEST(WriteFaults, AnInterruptedBuildRemovesItsNewFile) {
-    ScratchDir dir;
+    TempDir dir;
     dir.write("work/doc.vlm", large_source(8 * 1024 * 1024, "apples"));
     const std::vector<std::string> args = {"build", "doc.vlm", "-o", "page.html"};
     for (int round = 0; round < 6; ++round) {
@@ -146,7 +151,7 @@ TEST(WriteFaults, AnInterruptedBuildRemovesItsNewFile) {
 }
 
 TEST(WriteFaults, ConcurrentBuildsAndAReaderOnlyEverSeeWholePages) {
-    ScratchDir dir;
+    TempDir dir;
     const Outputs apples = reference_build(dir, "a", large_source(1024 * 1024, "apples"));
     const Outputs pears = reference_build(dir, "b", large_source(1024 * 1024, "pears"));
     dir.write("work/apples.vlm", large_source(1024 * 1024, "apples"));

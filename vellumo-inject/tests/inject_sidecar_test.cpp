@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "test_printers.hpp"
-#include "tree_fixtures.hpp"
+#include "vellumo/test_support/trees.hpp"
 
 namespace vellumo::inject {
 namespace {
 
-using namespace vellumo::inject::testing;
+using namespace vellumo::test_support;
 
 // Section 1: two paragraphs and a list. Section 2: empty. Section 3: four
 // paragraphs.

@@ -10,13 +10,13 @@
 #include "placement_rules.hpp"
 #include "read_sidecar.hpp"
 #include "test_printers.hpp"
-#include "tree_fixtures.hpp"
 #include "vellumo/inject.hpp"
+#include "vellumo/test_support/trees.hpp"
 
 namespace vellumo::inject {
 namespace {
 
-using namespace vellumo::inject::testing;
+using namespace vellumo::test_support;
 
 // Ten nested levels of ten aliases each: 10^10 values once expanded.
 std::string billion_laughs() {
@@ -165,7 +165,7 @@ TEST(RobustnessTest, LargeEntryListIsApplied) {
     for (int i = 0; i < 5'000; ++i)
         yaml += "  - type: paragraph\n    text: hello\n    target: {section: \"" + std::to_string(i % 50 + 1) +
                 "\", after_paragraph: 0}\n";
-    std::vector<ast::SectionNode> sections;
+    std::vector<ast::Node> sections;
     for (int s = 1; s <= 50; ++s) sections.push_back(section(std::to_string(s), {paragraph("p"), paragraph("q")}));
     std::ostringstream warnings;
     auto injected = inject_sidecar(document(std::move(sections)), yaml, true, warnings);

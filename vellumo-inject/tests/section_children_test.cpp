@@ -6,12 +6,12 @@
 #include <random>
 
 #include "chunked_children.hpp"
-#include "tree_fixtures.hpp"
+#include "vellumo/test_support/trees.hpp"
 
 namespace vellumo::inject {
 namespace {
 
-using namespace vellumo::inject::testing;
+using namespace vellumo::test_support;
 
 // Every counted kind and a few that are not counted, each with a unique id.
 ast::Node random_block(std::mt19937& random, int serial) {

@@ -6,7 +6,7 @@
 #include "placement_rules.hpp"
 #include "target_keys.hpp"
 #include "test_printers.hpp"
-#include "tree_fixtures.hpp"
+#include "vellumo/test_support/trees.hpp"
 
 // Targets are written as designated initializers that name only the
 // selectors a case uses; the rest keep their defaults on purpose.
@@ -15,7 +15,7 @@
 namespace vellumo::inject {
 namespace {
 
-using namespace vellumo::inject::testing;
+using namespace vellumo::test_support;
 
 // ---------------------------------------------------------------------------
 // validate_target_keys

@@ -6,21 +6,19 @@
 #include "vellumo/ast/json_writer.hpp"
 #include "vellumo/internal/file_io.hpp"
 #include "vellumo/parser.hpp"
+#include "vellumo/test_support/temp_dir.hpp"
 
 namespace vellumo::parser {
 namespace {
 
-const std::filesystem::path fixtures = VELLUMO_PARSER_FIXTURES;
+using test_support::read_file;
 
-std::string read_fixture(const std::string& name) {
-    auto bytes = file_io::read_bytes(fixtures / name);
-    EXPECT_TRUE(bytes.has_value()) << name;
-    return bytes.value_or("");
-}
-
+// The sample project's source and its reviewed BASE AST, which the CLI's
+// sample project test checks as well: both files are kept once, with the
+// sample (scripts/update-golden.sh rewrites the BASE AST).
 TEST(Golden, SampleSourceGivesTheExactBaseAstJson) {
-    const std::string source = read_fixture("sample_input.vlm");
-    const std::string expected = read_fixture("sample_base_ast.json");
+    const std::string source = read_file(VELLUMO_SAMPLE_SOURCE);
+    const std::string expected = read_file(VELLUMO_SAMPLE_BASE_AST);
 
     const auto document = parse_document(source);
     ASSERT_TRUE(document.has_value()) << document.error().message;

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "vellumo/test_support/trees.hpp"
+
 namespace {
 
 using vellumo::render::section_anchor;
 using vellumo::render::slugify;
+using vellumo::test_support::section_with_id;
 
 TEST(Slugify, MapsDropsAndCollapses) {
     struct Case {
@@ -41,25 +44,17 @@ TEST(Slugify, MapsDropsAndCollapses) {
     for (const auto& c : cases) EXPECT_EQ(slugify(c.input), c.expected) << c.input;
 }
 
-vellumo::ast::SectionNode section(std::string number, std::string title, std::string node_id) {
-    vellumo::ast::SectionNode node;
-    node.number = std::move(number);
-    node.title = std::move(title);
-    node.node_id = std::move(node_id);
-    return node;
-}
-
 TEST(SectionAnchor, UsesTheNodeIdWhenThereIsOne) {
-    EXPECT_EQ(section_anchor(section("1.2", "Scope", "sec-1-2")), "sec-1-2");
-    EXPECT_EQ(section_anchor(section("1.2", "Scope", "Sec 1.2")), "sec-1-2");
-    EXPECT_EQ(section_anchor(section("1.2", "Scope", "日本")), "");
+    EXPECT_EQ(section_anchor(section_with_id("1.2", "Scope", 0, "sec-1-2")), "sec-1-2");
+    EXPECT_EQ(section_anchor(section_with_id("1.2", "Scope", 0, "Sec 1.2")), "sec-1-2");
+    EXPECT_EQ(section_anchor(section_with_id("1.2", "Scope", 0, "日本")), "");
 }
 
 TEST(SectionAnchor, FallsBackToNumberAndTitle) {
-    EXPECT_EQ(section_anchor(section("2.3", "Usage Notes", "")), "2-3-usage-notes");
-    EXPECT_EQ(section_anchor(section("4", "日本語", "")), "4");
-    EXPECT_EQ(section_anchor(section("1.", "Purpose", "")), "1-purpose");
-    EXPECT_EQ(section_anchor(section("", "", "")), "");
+    EXPECT_EQ(section_anchor(section_with_id("2.3", "Usage Notes", 0, "")), "2-3-usage-notes");
+    EXPECT_EQ(section_anchor(section_with_id("4", "日本語", 0, "")), "4");
+    EXPECT_EQ(section_anchor(section_with_id("1.", "Purpose", 0, "")), "1-purpose");
+    EXPECT_EQ(section_anchor(section_with_id("", "", 0, "")), "");
 }
 
 }  // namespace

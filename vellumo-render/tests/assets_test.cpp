@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/test_support/temp_dir.hpp"
 
 namespace {
 
@@ -57,22 +57,10 @@ TEST(MimeTypeFor, MatchesTheLowercasedSuffix) {
     for (const auto& c : cases) EXPECT_EQ(mime_type_for(c.reference), c.expected) << c.reference;
 }
 
-// A fresh directory under the system's temporary directory, removed afterwards.
+// Each case has a fresh render root of its own.
 class ResolveImageSource : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device seed;
-        root_ = fs::temp_directory_path() / ("vellumo-assets-test-" + std::to_string(seed()));
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    void write(const fs::path& relative, std::string_view bytes) {
-        fs::create_directories((root_ / relative).parent_path());
-        ASSERT_TRUE(vellumo::file_io::write_bytes(root_ / relative, bytes).has_value());
-    }
+    void write(const fs::path& relative, std::string_view bytes) const { dir_.write(relative, bytes); }
     // The src attribute text of a figure whose reference is `reference`, its
     // image read from below `root` as a page build reads it.
     static std::string resolve(std::string_view reference, const fs::path& root) {
@@ -83,7 +71,8 @@ protected:
         EXPECT_TRUE(inputs.has_value());
         return resolve_image_source(reference, inputs->images);
     }
-    fs::path root_;
+    const vellumo::test_support::TempDir dir_{"assets"};
+    const fs::path root_ = dir_.path();
 };
 
 TEST_F(ResolveImageSource, EmbedsARelativeFileFromTheRenderRoot) {

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "vellumo/test_support/trees.hpp"
+
 namespace vellumo::render {
 namespace {
 
 using ast::Node;
+using test_support::list_item;
+using test_support::paragraph;
+using test_support::section_with_id;
 
 // No image was read, so figure images keep their references.
 const ImageFiles no_images;
@@ -28,23 +33,6 @@ RenderConfig with_component_off(const std::string& name) {
     return config;
 }
 
-ast::ListItemNode item(std::string text, std::vector<ast::ListItemNode> children = {}) {
-    return ast::ListItemNode{std::move(text), std::move(children), "li"};
-}
-
-ast::SectionNode section(std::string number, std::string title, std::uint8_t level, std::string node_id,
-                         std::vector<Node> children = {}) {
-    ast::SectionNode s;
-    s.number = std::move(number);
-    s.title = std::move(title);
-    s.level = level;
-    s.node_id = std::move(node_id);
-    s.children = std::move(children);
-    return s;
-}
-
-Node paragraph(std::string text) { return ast::Paragraph{std::move(text), "p"}; }
-
 std::string section_markup(const std::string& level, const std::string& anchor, const std::string& hlevel,
                            const std::string& number, const std::string& title, const std::string& content) {
     return "<section class=\"vlm-section lvl-" + level + "\" id=\"" + anchor + "\">\n  <h" + hlevel +
@@ -60,7 +48,7 @@ TEST(HeadingLevel, LevelsOneToFourShiftByOneAndTheRestUseH6) {
 }
 
 TEST(RenderNode, SectionFillsTheSectionTemplate) {
-    const Node node = section("1", "Intro", 1, "sec-1", {paragraph("Hi")});
+    const Node node = section_with_id("1", "Intro", 1, "sec-1", {paragraph("p", "Hi")});
     EXPECT_EQ(render(node), section_markup("1", "sec-1", "2", "1", "Intro", "<p class=\"vlm-paragraph\">Hi</p>"));
 }
 
@@ -71,7 +59,7 @@ TEST(RenderNode, SectionHeadingLevelAndClassFollowTheLevel) {
     } cases[] = {{0, "6"}, {1, "2"}, {2, "3"}, {3, "4"}, {4, "5"}, {5, "6"}, {7, "6"}};
     for (const auto& c : cases) {
         const std::string level = std::to_string(c.level);
-        EXPECT_EQ(render(section("9", "T", c.level, "s")), section_markup(level, "s", c.hlevel, "9", "T", ""))
+        EXPECT_EQ(render(section_with_id("9", "T", c.level, "s")), section_markup(level, "s", c.hlevel, "9", "T", ""))
             << level;
     }
 }
@@ -83,11 +71,11 @@ TEST(RenderNode, SectionAnchorNumberAndTitle) {
         std::string number;
         std::string title;
     } cases[] = {
-        {section("1.2", "Scope", 2, "sec-1-2"), "sec-1-2", "1.2", "Scope"},
-        {section("2.3", "Usage Notes", 2, ""), "2-3-usage-notes", "2.3", "Usage Notes"},
-        {section("2.3", "\u00c4\u00f6", 2, ""), "2-3", "2.3", "\u00c4\u00f6"},
-        {section("1.", "Purpose", 1, ""), "1-purpose", "1.", "Purpose"},
-        {section("1", "Q&A <now>", 1, "s"), "s", "1", "Q&amp;A &lt;now&gt;"},
+        {section_with_id("1.2", "Scope", 2, "sec-1-2"), "sec-1-2", "1.2", "Scope"},
+        {section_with_id("2.3", "Usage Notes", 2, ""), "2-3-usage-notes", "2.3", "Usage Notes"},
+        {section_with_id("2.3", "\u00c4\u00f6", 2, ""), "2-3", "2.3", "\u00c4\u00f6"},
+        {section_with_id("1.", "Purpose", 1, ""), "1-purpose", "1.", "Purpose"},
+        {section_with_id("1", "Q&A <now>", 1, "s"), "s", "1", "Q&amp;A &lt;now&gt;"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(render(c.section),
@@ -98,7 +86,7 @@ TEST(RenderNode, SectionAnchorNumberAndTitle) {
 }
 
 TEST(RenderNode, SectionTitleCannotInjectAPlaceholder) {
-    const Node node = section("1", "{CONTENT}", 1, "s", {paragraph("body")});
+    const Node node = section_with_id("1", "{CONTENT}", 1, "s", {paragraph("p", "body")});
     EXPECT_EQ(render(node),
               section_markup("1", "s", "2", "1", "&#123;CONTENT}", "<p class=\"vlm-paragraph\">body</p>"));
 }
@@ -108,18 +96,20 @@ TEST(RenderNode, SectionPairsAreAppliedInOrder) {
     templates.section = "{LEVEL}|{ANCHOR}|{HLEVEL}|{SECNUM}|{TITLE}|{CONTENT}";
     // {CONTENT} comes last, so the paragraph template's own placeholders survive.
     templates.paragraph = "[{TITLE}{LEVEL}]";
-    EXPECT_EQ(render_with(section("3", "T", 3, "x", {paragraph("a")}), templates), "3|x|4|3|T|[{TITLE}{LEVEL}]");
+    EXPECT_EQ(render_with(section_with_id("3", "T", 3, "x", {paragraph("p", "a")}), templates),
+              "3|x|4|3|T|[{TITLE}{LEVEL}]");
 }
 
 TEST(RenderNode, SectionSwitchedOffShowsItsChildrenUnwrapped) {
-    const Node node = section("1", "Intro", 1, "s",
-                              {paragraph("a"), section("1.1", "Inner", 2, "t", {paragraph("b")}), paragraph("c")});
+    const Node node = section_with_id(
+        "1", "Intro", 1, "s",
+        {paragraph("p", "a"), section_with_id("1.1", "Inner", 2, "t", {paragraph("p", "b")}), paragraph("p", "c")});
     EXPECT_EQ(render(node, with_component_off("section")),
               "<p class=\"vlm-paragraph\">a</p><p class=\"vlm-paragraph\">b</p><p class=\"vlm-paragraph\">c</p>");
 }
 
 TEST(RenderNode, NestedSectionIsRenderedInPlace) {
-    const Node node = section("1", "A", 1, "a", {section("1.1", "B", 2, "b")});
+    const Node node = section_with_id("1", "A", 1, "a", {section_with_id("1.1", "B", 2, "b")});
     EXPECT_EQ(render(node), section_markup("1", "a", "2", "1", "A", section_markup("2", "b", "3", "1.1", "B", "")));
 }
 
@@ -136,12 +126,13 @@ TEST(RenderNode, ParagraphBoldsTheFirstOfSeveralLines) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(render(paragraph(c.text)), "<p class=\"vlm-paragraph\">" + c.expected_content + "</p>") << c.text;
+        EXPECT_EQ(render(paragraph("p", c.text)), "<p class=\"vlm-paragraph\">" + c.expected_content + "</p>")
+            << c.text;
     }
 }
 
 TEST(RenderNode, ParagraphTextIsRenderedInline) {
-    EXPECT_EQ(render(paragraph("See https://example.com/a.")),
+    EXPECT_EQ(render(paragraph("p", "See https://example.com/a.")),
               "<p class=\"vlm-paragraph\">See <a href=\"https://example.com/a\" target=\"_blank\" "
               "rel=\"noopener noreferrer\">https://example.com/a</a>.</p>");
 }
@@ -153,30 +144,30 @@ TEST(RenderListItem, StrongFlagAndNesting) {
         bool strong;
         std::string expected;
     } cases[] = {
-        {"plain", item("a"), false, "<li>a</li>\n"},
-        {"strong single line", item("a"), true, "<li><strong>a</strong></li>\n"},
-        {"two lines, strong", item("a\nb"), true, "<li><strong>a</strong><br/>\nb</li>\n"},
-        {"two lines, plain", item("a\nb"), false, "<li>a<br/>\nb</li>\n"},
-        {"nested items are a plain bullet list", item("a", {item("b"), item("c\nd")}), true,
+        {"plain", list_item("a"), false, "<li>a</li>\n"},
+        {"strong single line", list_item("a"), true, "<li><strong>a</strong></li>\n"},
+        {"two lines, strong", list_item("a\nb"), true, "<li><strong>a</strong><br/>\nb</li>\n"},
+        {"two lines, plain", list_item("a\nb"), false, "<li>a<br/>\nb</li>\n"},
+        {"nested items are a plain bullet list", list_item("a", {list_item("b"), list_item("c\nd")}), true,
          "<li><strong>a</strong>\n<ul class=\"vlm-list vlm-bullet-list\">\n<li>b</li>\n<li>c<br/>\nd</li>\n"
          "</ul>\n</li>\n"},
-        {"two levels of nesting", item("a", {item("b", {item("c")})}), false,
+        {"two levels of nesting", list_item("a", {list_item("b", {list_item("c")})}), false,
          "<li>a\n<ul class=\"vlm-list vlm-bullet-list\">\n<li>b\n<ul class=\"vlm-list vlm-bullet-list\">\n"
          "<li>c</li>\n</ul>\n</li>\n</ul>\n</li>\n"},
-        {"escaped", item("x & y"), false, "<li>x &amp; y</li>\n"},
+        {"escaped", list_item("x & y"), false, "<li>x &amp; y</li>\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(render_list_item(c.item, c.strong), c.expected) << c.name;
 }
 
 TEST(RenderNode, BulletItemsWithNestedItemsAreBold) {
-    const Node list = ast::BulletList{{item("parent", {item("child")}), item("leaf")}, "ul"};
+    const Node list = ast::BulletList{{list_item("parent", {list_item("child")}), list_item("leaf")}, "ul"};
     EXPECT_EQ(render(list),
               "<ul class=\"vlm-list vlm-bullet-list\">\n<li><strong>parent</strong>\n"
               "<ul class=\"vlm-list vlm-bullet-list\">\n<li>child</li>\n</ul>\n</li>\n<li>leaf</li>\n\n</ul>");
 }
 
 TEST(RenderNode, OrderedItemsAreNeverBoldAndNestAsBullets) {
-    const Node list = ast::OrderedList{{item("parent", {item("child")}), item("two\nlines")}, "ol"};
+    const Node list = ast::OrderedList{{list_item("parent", {list_item("child")}), list_item("two\nlines")}, "ol"};
     EXPECT_EQ(render(list),
               "<ol class=\"vlm-list vlm-ordered-list\">\n<li>parent\n"
               "<ul class=\"vlm-list vlm-bullet-list\">\n<li>child</li>\n</ul>\n</li>\n<li>two<br/>\nlines</li>\n"
@@ -185,19 +176,19 @@ TEST(RenderNode, OrderedItemsAreNeverBoldAndNestAsBullets) {
 
 TEST(RenderNode, ListItemSwitchOffLeavesAnEmptyList) {
     const RenderConfig config = with_component_off("list_item");
-    EXPECT_EQ(render(ast::BulletList{{item("a")}, "ul"}, config), "<ul class=\"vlm-list vlm-bullet-list\">\n\n</ul>");
-    EXPECT_EQ(render(ast::OrderedList{{item("a")}, "ol"}, config), "<ol class=\"vlm-list vlm-ordered-list\">\n\n</ol>");
-    EXPECT_EQ(render(item("a"), config), "");
+    EXPECT_EQ(render(ast::BulletList{{list_item("a")}, "ul"}, config), "<ul class=\"vlm-list vlm-bullet-list\">\n\n</ul>");
+    EXPECT_EQ(render(ast::OrderedList{{list_item("a")}, "ol"}, config), "<ol class=\"vlm-list vlm-ordered-list\">\n\n</ol>");
+    EXPECT_EQ(render(list_item("a"), config), "");
 }
 
 TEST(RenderNode, ListPairsAreAppliedInOrder) {
     TemplateSet templates = builtin_templates();
     templates.list = "{TAG}|{LIST_CLASS}|{ITEMS}|{CONTENT}";
-    EXPECT_EQ(render_with(ast::OrderedList{{item("a")}, "ol"}, templates), "ol|vlm-ordered-list|<li>a</li>\n|");
+    EXPECT_EQ(render_with(ast::OrderedList{{list_item("a")}, "ol"}, templates), "ol|vlm-ordered-list|<li>a</li>\n|");
 }
 
 TEST(RenderNode, ListItemNodeIsStrong) {
-    EXPECT_EQ(render(item("a")), "<li><strong>a</strong></li>\n");
+    EXPECT_EQ(render(list_item("a")), "<li><strong>a</strong></li>\n");
 }
 
 TEST(RenderNode, CoverRendersNothing) {
@@ -342,7 +333,7 @@ TEST(RenderNode, AdmonitionLevelAndTitle) {
 }
 
 TEST(RenderNode, AdmonitionRendersItsChildren) {
-    const Node node = admonition("info", std::nullopt, {paragraph("a"), paragraph("b\nc")});
+    const Node node = admonition("info", std::nullopt, {paragraph("p", "a"), paragraph("p", "b\nc")});
     EXPECT_EQ(render(node), admonition_markup("info", "info",
                                               "<p class=\"vlm-paragraph\">a</p><p class=\"vlm-paragraph\">"
                                               "<strong>b</strong><br/>\nc</p>"));
@@ -353,7 +344,7 @@ TEST(RenderNode, AdmonitionPairsAreAppliedInOrder) {
     templates.admonition = "{LEVEL}|{CONTENT}|{TITLE}";
     // {TITLE} comes after {CONTENT}, so a child template's {TITLE} gets the admonition's title.
     templates.paragraph = "[{TITLE}]";
-    EXPECT_EQ(render_with(admonition("Note", std::nullopt, {paragraph("x")}), templates), "note|[Note]|Note");
+    EXPECT_EQ(render_with(admonition("Note", std::nullopt, {paragraph("p", "x")}), templates), "note|[Note]|Note");
 }
 
 TEST(RenderNode, EachSwitchSilencesItsBlock) {
@@ -361,14 +352,14 @@ TEST(RenderNode, EachSwitchSilencesItsBlock) {
         const char* component;
         Node node;
     } cases[] = {
-        {"paragraph", paragraph("a")},
-        {"bullet_list", ast::BulletList{{item("a")}, "ul"}},
-        {"ordered_list", ast::OrderedList{{item("a")}, "ol"}},
-        {"list_item", item("a")},
+        {"paragraph", paragraph("p", "a")},
+        {"bullet_list", ast::BulletList{{list_item("a")}, "ul"}},
+        {"ordered_list", ast::OrderedList{{list_item("a")}, "ol"}},
+        {"list_item", list_item("a")},
         {"figure", ast::FigureNode{"a.png", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "f"}},
         {"code_block", ast::CodeBlockNode{std::nullopt, "x", std::nullopt, std::nullopt, "c"}},
         {"table", table("a")},
-        {"admonition", admonition("note", std::nullopt, {paragraph("a")})},
+        {"admonition", admonition("note", std::nullopt, {paragraph("p", "a")})},
     };
     for (const auto& c : cases) {
         EXPECT_NE(render(c.node), "") << c.component;

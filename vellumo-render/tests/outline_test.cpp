@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "vellumo/test_support/trees.hpp"
+
 namespace {
 
 using vellumo::render::render_outline;
 namespace ast = vellumo::ast;
-
-ast::Node section(std::string number, std::uint8_t level, std::string title = "T") {
-    ast::SectionNode node;
-    node.number = number;
-    node.title = std::move(title);
-    node.level = level;
-    node.node_id = "sec-" + number;
-    return node;
-}
+// Sections with the node id "sec-<number>".
+using vellumo::test_support::section;
 
 std::string link(const std::string& anchor, const std::string& label) {
     return "<a class=\"vlm-outline-link\" href=\"#" + anchor + "\">" + label + "</a>";
@@ -42,17 +37,17 @@ TEST(RenderOutline, DocumentWithoutSectionsGivesAnEmptyTree) {
 }
 
 TEST(RenderOutline, NestsSectionsByLevel) {
-    const std::vector<ast::Node> children = {section("1", 1, "Intro"), section("1.1", 2, "Scope"),
-                                             ast::Paragraph{"text", "p1"}, section("1.2", 2, "Terms"),
-                                             section("2", 1, "Usage & Notes")};
+    const std::vector<ast::Node> children = {section("1", "Intro", 1), section("1.1", "Scope", 2),
+                                             ast::Paragraph{"text", "p1"}, section("1.2", "Terms", 2),
+                                             section("2", "Usage & Notes", 1)};
     EXPECT_EQ(render_outline(children, std::nullopt),
               tree(branch("sec-1", "1 Intro", true, leaf("sec-1-1", "1.1 Scope") + leaf("sec-1-2", "1.2 Terms")) +
                    leaf("sec-2", "2 Usage &amp; Notes")));
 }
 
 TEST(RenderOutline, OpenLimitFollowsMaxDepth) {
-    const std::vector<ast::Node> chain = {section("1", 1), section("1.1", 2), section("1.1.1", 3),
-                                          section("1.1.1.1", 4), section("1.1.1.1.1", 5)};
+    const std::vector<ast::Node> chain = {section("1", "T", 1), section("1.1", "T", 2), section("1.1.1", "T", 3),
+                                          section("1.1.1.1", "T", 4), section("1.1.1.1.1", "T", 5)};
     struct Case {
         std::optional<std::uint8_t> max_depth;
         std::vector<bool> open_by_level;  // levels 1 to 4 hold children
@@ -80,29 +75,29 @@ TEST(RenderOutline, OpenLimitFollowsMaxDepth) {
 }
 
 TEST(RenderOutline, ShowsNumbersAsWrittenAndIgnoresNestedSections) {
-    ast::SectionNode outer = section("1.", 1, "Purpose").as<ast::SectionNode>();
-    outer.children.push_back(section("9", 1, "Inner"));
+    ast::SectionNode outer = section("1.", "Purpose", 1);
+    outer.children.push_back(section("9", "Inner", 1));
     ast::AdmonitionNode note;
     note.level = "note";
-    note.children.push_back(section("8", 1, "In a note"));
+    note.children.push_back(section("8", "In a note", 1));
     EXPECT_EQ(render_outline({outer, note}, std::nullopt), tree(leaf("sec-1", "1. Purpose")));
 }
 
 TEST(RenderOutline, CountsLevelZeroAsOne) {
-    EXPECT_EQ(render_outline({section("0", 0), section("1", 1)}, std::nullopt),
+    EXPECT_EQ(render_outline({section("0", "T", 0), section("1", "T", 1)}, std::nullopt),
               tree(leaf("sec-0", "0 T") + leaf("sec-1", "1 T")));
 }
 
 TEST(RenderOutline, SkipsSectionsWithoutAParentOfTheLevelAbove) {
     // 1.1.1 directly under 1 is left out, with 1.1.1.1 under it; 1.2 is kept.
-    const std::vector<ast::Node> children = {section("1", 1), section("1.1.1", 3), section("1.1.1.1", 4),
-                                             section("1.2", 2), section("2", 1)};
+    const std::vector<ast::Node> children = {section("1", "T", 1), section("1.1.1", "T", 3), section("1.1.1.1", "T", 4),
+                                             section("1.2", "T", 2), section("2", "T", 1)};
     EXPECT_EQ(render_outline(children, std::nullopt),
               tree(branch("sec-1", "1 T", true, leaf("sec-1-2", "1.2 T")) + leaf("sec-2", "2 T")));
 }
 
 TEST(RenderOutline, KeepsDocumentOrderForOutOfOrderNumbers) {
-    const std::vector<ast::Node> children = {section("2", 1), section("1.1", 2), section("1", 1)};
+    const std::vector<ast::Node> children = {section("2", "T", 1), section("1.1", "T", 2), section("1", "T", 1)};
     EXPECT_EQ(render_outline(children, std::nullopt),
               tree(branch("sec-2", "2 T", true, leaf("sec-1-1", "1.1 T")) + leaf("sec-1", "1 T")));
 }
@@ -110,7 +105,7 @@ TEST(RenderOutline, KeepsDocumentOrderForOutOfOrderNumbers) {
 // Sections "e0", "e1", ... of the given levels, titled "T".
 std::vector<ast::Node> sections_of_levels(const std::vector<unsigned>& levels) {
     std::vector<ast::Node> children;
-    for (unsigned level : levels) children.push_back(section("e" + std::to_string(children.size()), std::uint8_t(level)));
+    for (unsigned level : levels) children.push_back(section("e" + std::to_string(children.size()), "T", std::uint8_t(level)));
     return children;
 }
 

@@ -4,14 +4,15 @@
 
 #include <string>
 
-#include "fixtures/temp_root.hpp"
 #include "templates.hpp"
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/test_support/golden.hpp"
+#include "vellumo/test_support/temp_dir.hpp"
 
 namespace vellumo::render {
 namespace {
 
-using testing::TempRoot;
+using test_support::TempDir;
 
 TEST(BuiltinTemplates, AreExact) {
     const TemplateSet builtin = builtin_templates();
@@ -55,13 +56,13 @@ TEST(BuiltinTemplates, AreExact) {
 
 // The templates that load_render_inputs reads from below `root` when the
 // settings file holds these lines under "render:" / "templates:".
-TemplateSet templates_with(const TempRoot& root, const std::string& template_settings) {
+TemplateSet templates_with(const TempDir& root, const std::string& template_settings) {
     root.write("SIDECAR/sidecar.yaml", "render:\n  templates:\n" + template_settings);
     return load_render_inputs(ast::Document{}, root.path()).value().templates;
 }
 
 TEST(LoadTemplates, FirstReadableCandidateWins) {
-    const TempRoot root;
+    const TempDir root;
     root.write("custom/t.html", "configured");
     root.write("bad/t.html", "\xff\xfe");
     root.write("elsewhere/abs.html", "absolute");
@@ -89,7 +90,7 @@ TEST(LoadTemplates, FirstReadableCandidateWins) {
 }
 
 TEST(LoadTemplates, EachMemberFromItsOwnPath) {
-    const TempRoot root;
+    const TempDir root;
     std::string settings;
     for (const char* name : {"base", "layout", "header", "section", "paragraph", "list", "figure", "code_block",
                              "admonition", "table"}) {
@@ -122,7 +123,7 @@ TEST(LoadTemplates, CodeBlockChainOfFour) {
         {"no file", {}, "custom.html", builtin_templates().code_block},
     };
     for (const auto& c : cases) {
-        const TempRoot root;
+        const TempDir root;
         for (const std::string& file : c.files) root.write(file, file);
         EXPECT_EQ(templates_with(root, "    code_block: " + c.configured + "\n").code_block, c.expected) << c.name;
     }
@@ -160,8 +161,12 @@ ast::Document golden_document() {
     return document;
 }
 
+// The golden page, which scripts/update-golden.sh rewrites through this test.
 TEST(RenderHtml, EmptyRootGivesTheBuiltInPage) {
-    const TempRoot root;
+    const TempDir root;
+    if (test_support::updating_golden_files())
+        test_support::write_file(VELLUMO_RENDER_FIXTURES_DIR "/builtin_page.html",
+                                 render_html(golden_document(), root.path()).value());
     const auto expected = file_io::read_text(VELLUMO_RENDER_FIXTURES_DIR "/builtin_page.html");
     ASSERT_TRUE(expected.has_value());
     EXPECT_EQ(render_html(golden_document(), root.path()), *expected);
@@ -183,14 +188,14 @@ constexpr const char* minimal_sidecar =
     "  cover:\n    enabled: false\n  header:\n    enabled: false\n";
 
 TEST(RenderHtml, SettingsComeFromTheSidecarBelowTheRoot) {
-    const TempRoot root;
+    const TempDir root;
     root.write("SIDECAR/sidecar.yaml", minimal_sidecar);
     root.write("mine/base.html", "<{BODY}>");
     EXPECT_EQ(render_html(one_paragraph("x"), root.path()), "<<p class=\"vlm-paragraph\">x</p>>");
 }
 
 TEST(RenderHtml, OtherSidecarFilesAreNotRead) {
-    const TempRoot root;
+    const TempDir root;
     root.write("sidecar.yaml", minimal_sidecar);
     root.write("SIDECAR/other.yaml", minimal_sidecar);
     root.write("mine/base.html", "<{BODY}>");
@@ -200,14 +205,14 @@ TEST(RenderHtml, OtherSidecarFilesAreNotRead) {
 }
 
 TEST(RenderHtml, UnreadableSidecarGivesDefaults) {
-    const TempRoot root;
+    const TempDir root;
     root.write("SIDECAR/sidecar.yaml", std::string(minimal_sidecar) + "# \xff\n");
     root.write("mine/base.html", "<{BODY}>");
     EXPECT_TRUE(contains(render_html(one_paragraph("x"), root.path()).value(), "<!doctype html>"));
 }
 
 TEST(RenderHtml, TemplateFilesAtDefaultPathsAreUsed) {
-    const TempRoot root;
+    const TempDir root;
     root.write("SIDECAR/templates/base.html", "{BODY}");
     root.write("SIDECAR/templates/layout.html", "{CONTENT}");
     root.write("SIDECAR/templates/paragraph.html", "<P>{TEXT}</P>");
@@ -219,14 +224,14 @@ TEST(RenderHtml, TemplateFilesAtDefaultPathsAreUsed) {
 }
 
 TEST(RenderHtml, EmptyConfiguredBaseFallsBackToTheDefaultPath) {
-    const TempRoot root;
+    const TempDir root;
     root.write("SIDECAR/sidecar.yaml", "render:\n  templates:\n    base: \"\"\n  outline:\n    enabled: no\n");
     root.write("SIDECAR/templates/base.html", "B:{TITLE}");
     EXPECT_EQ(render_html(one_paragraph("x"), root.path()), "B:T");
 }
 
 TEST(RenderHtml, PlaceholderWordsSurviveInTextButNotInTemplateFiles) {
-    const TempRoot root;
+    const TempDir root;
     root.write("SIDECAR/templates/layout.html", "{CONTENT}|{SCRIPTS}|{COVER}|{CSS}");
     const std::string html = render_html(one_paragraph("Use {SCRIPTS} and {CSS_RESET} here."), root.path()).value();
     EXPECT_TRUE(contains(html, "<p class=\"vlm-paragraph\">Use &#123;SCRIPTS} and &#123;CSS_RESET} here.</p>|||"))
@@ -235,8 +240,8 @@ TEST(RenderHtml, PlaceholderWordsSurviveInTextButNotInTemplateFiles) {
 }
 
 TEST(RenderHtml, StyleSheetsAndImagesResolveAgainstTheRoot) {
-    const TempRoot root;
-    const TempRoot elsewhere;
+    const TempDir root;
+    const TempDir elsewhere;
     root.write("SIDECAR/css/reset.css", "reset");
     root.write("SIDECAR/css/header.css", "header");
     root.write("css/cover.css", "cover");

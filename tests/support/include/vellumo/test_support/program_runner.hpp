@@ -1,36 +1,22 @@
 #pragma once
 
 // Runs the real vellumo-cli binary the way a user does, capturing its exit
-// status and both output streams, inside a scratch directory.
+// status and both output streams. Failures to run it at all throw SupportError
+// (see temp_dir.hpp); what the program itself does is the test's to check.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace vellumo::cli::testing {
+#include "vellumo/test_support/temp_dir.hpp"
+
+namespace vellumo::test_support {
 
 struct ProgramRun {
     int status = -1;
     std::string out;
     std::string err;
-};
-
-// A fresh directory below the system's temporary directory, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& relative) const { return path_ / relative; }
-
-    // Writes a file (creating parent directories) and returns its path.
-    std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) const;
-
-private:
-    std::filesystem::path path_;
 };
 
 // Runs vellumo-cli with `args` in the working directory `cwd`.
@@ -47,7 +33,4 @@ ProgramRun run_program_with_file_size_limit(const std::vector<std::string>& args
                                             std::size_t blocks);
 #endif
 
-// The whole content of a file; fails the current test when it cannot be read.
-std::string read_file(const std::filesystem::path& path);
-
-}  // namespace vellumo::cli::testing
+}  // namespace vellumo::test_support

@@ -1,11 +1,7 @@
-#include "program_runner.hpp"
-
-#include <gtest/gtest.h>
+#include "vellumo/test_support/program_runner.hpp"
 
 #include <cstdlib>
-#include <fstream>
-#include <random>
-#include <sstream>
+#include <string>
 
 #include "vellumo/internal/file_io.hpp"
 
@@ -23,7 +19,7 @@
 #include <sys/wait.h>
 #endif
 
-namespace vellumo::cli::testing {
+namespace vellumo::test_support {
 
 namespace fs = std::filesystem;
 
@@ -77,10 +73,8 @@ int run_captured(const std::vector<std::string>& args, const fs::path& cwd, cons
                                         cwd.c_str(), &startup, &process);
     CloseHandle(out_handle);
     CloseHandle(err_handle);
-    if (!started) {
-        ADD_FAILURE() << "cannot start " << binary << ": error " << GetLastError();
-        return -1;
-    }
+    if (!started)
+        throw SupportError("cannot start \"" + binary.string() + "\": error " + std::to_string(GetLastError()));
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
@@ -117,36 +111,15 @@ int run_captured(const std::vector<std::string>& args, const fs::path& cwd, cons
 // files, and collects its status and both streams.
 template <typename RunInto>
 ProgramRun capture_run(RunInto run_into) {
-    const fs::path capture = fs::temp_directory_path() / ("vellumo-run-" + std::to_string(std::random_device{}()));
-    fs::create_directories(capture);
+    const TempDir capture("run");
     ProgramRun run;
     run.status = run_into(capture / "out", capture / "err");
     run.out = read_file(capture / "out");
     run.err = read_file(capture / "err");
-    fs::remove_all(capture);
     return run;
 }
 
 }  // namespace
-
-ScratchDir::ScratchDir() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("vellumo-test-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(path_);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-}
-
-fs::path ScratchDir::write(const fs::path& relative, std::string_view bytes) const {
-    const fs::path target = path_ / relative;
-    fs::create_directories(target.parent_path());
-    std::ofstream(target, std::ios::binary) << bytes;
-    return target;
-}
 
 ProgramRun run_program(const std::vector<std::string>& args, const fs::path& cwd) {
     return capture_run([&](const fs::path& out, const fs::path& err) { return run_captured(args, cwd, out, err); });
@@ -168,12 +141,4 @@ ProgramRun run_program_with_file_size_limit(const std::vector<std::string>& args
 }
 #endif
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-}  // namespace vellumo::cli::testing
+}  // namespace vellumo::test_support
