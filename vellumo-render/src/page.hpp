@@ -1,7 +1,7 @@
 #pragma once
 
-// Page assembly: body, document intro, outline layout, header and inlined
-// style sheets, put into the base template.
+// Page assembly: the document intro, the body, the outline layout, the header
+// and the inlined style sheets, put into the base template.
 
 #include <functional>
 #include <optional>
@@ -9,36 +9,13 @@
 #include <string_view>
 
 #include "vellumo/ast/document.hpp"
+#include "header.hpp"
 #include "vellumo/render.hpp"
 
 namespace vellumo::render {
 
-// The four texts of the page header, before escaping and image resolution.
-struct HeaderTexts {
-    std::string left;
-    std::string center;
-    std::string right;
-    std::string logo;
-    friend bool operator==(const HeaderTexts&, const HeaderTexts&) = default;
-};
-
 // "<style>\n", the sheet's text, "\n</style>"; empty text when there is no sheet.
 std::string style_element(const std::optional<std::string>& sheet);
-
-// The metadata shown by the page: the cover's when it has any, else the document's.
-const ast::TextMap& page_metadata(const ast::Document& document);
-
-// A header text that is exactly one "{metadata.*}" name (after trimming) becomes
-// that value; any other text is returned unchanged.
-std::string expand_header_text(std::string_view configured, const ast::Document& document);
-
-// Each header text from its first non-empty source: the setting, the metadata
-// Header* key, then the fallbacks (title in the centre, Version on the right).
-HeaderTexts choose_header_texts(const ast::Document& document, const HeaderSettings& settings);
-
-// The header template filled with the chosen texts, or empty text when all four
-// are empty. The logo is taken from `images`.
-std::string render_header(const HeaderTexts& texts, const TemplateSet& templates, const ImageFiles& images);
 
 // The title, subtitle, description and metadata list at the top of the body.
 std::string render_doc_intro(const ast::Document& document);

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "config.hpp"
-#include "page.hpp"
+#include "header.hpp"
 #include "templates.hpp"
 #include "vellumo/internal/file_io.hpp"
 
