@@ -20,8 +20,13 @@ namespace {
 using namespace serve;
 
 // Publishes a finished build; a failure's report also goes to `err`, as
-// `build` would print it, and a success's warnings likewise.
-std::vector<std::filesystem::path> publish(PreviewBuild build, LiveState& state, std::ostream& err) {
+// `build` would print it, and a success's warnings likewise. The files the
+// build read are watched before the page is published: a writer who waits
+// for the new page and then changes a file that the build read for the first
+// time must find that change noticed.
+std::vector<std::filesystem::path> publish(PreviewBuild build, FileWatcher& watcher, LiveState& state,
+                                           std::ostream& err) {
+    watcher.watch(build.watched);
     const std::string report = build.report();
     if (!report.empty()) err << report << std::flush;
     if (build.page)
@@ -45,7 +50,7 @@ Result<void> run_serve(const ServeCommand& command, std::ostream& out, std::ostr
         return forward_error(std::move(first.page));
     }
     FileWatcher watcher;
-    watcher.watch(publish(std::move(first), state, err));
+    publish(std::move(first), watcher, state, err);
 
     auto server = PreviewServer::bind(command.host, command.port, state);
     if (!server) return forward_error(std::move(server));
@@ -63,7 +68,7 @@ Result<void> run_serve(const ServeCommand& command, std::ostream& out, std::ostr
     // A stop before the server runs would be lost; the signal waits meanwhile.
     while (!(*server)->running() && !http_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     StoppableClock clock;
-    RebuildLoop loop(clock, watcher, [&] { return publish(build_preview(command), state, err); });
+    RebuildLoop loop(clock, watcher, [&] { return publish(build_preview(command), watcher, state, err); });
     std::thread rebuild([&] { loop.run(); });
 
     signals.wait();
