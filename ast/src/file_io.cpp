@@ -10,17 +10,11 @@
 
 #include "file_kind.hpp"
 #include "vellumo/internal/text.hpp"
+#include "vellumo/internal/windows_api.hpp"
 #include "vellumo/internal/windows_text.hpp"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <io.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

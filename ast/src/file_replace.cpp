@@ -15,17 +15,12 @@
 #include "file_kind.hpp"
 #include "vellumo/internal/file_io.hpp"
 
+#include "vellumo/internal/windows_api.hpp"
+
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <pthread.h>

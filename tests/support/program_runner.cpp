@@ -4,16 +4,9 @@
 #include <string>
 
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/windows_api.hpp"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include "vellumo/internal/windows_text.hpp"
 #else
 #include <sys/wait.h>
