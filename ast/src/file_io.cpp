@@ -148,14 +148,6 @@ std::string os_error_text(const std::error_code& code) {
     return os_error_text(code.value());
 }
 
-std::string not_regular_file_reason(FileKind kind) {
-    // A directory keeps the system's own words, as a failed read of one gives.
-#ifndef _WIN32
-    if (kind == FileKind::directory) return os_error_text(EISDIR);
-#endif
-    return std::string(not_regular_file_text(kind));
-}
-
 #ifdef _WIN32
 
 std::string utf8_from_wide(std::wstring_view wide) {

@@ -1,5 +1,10 @@
 #include "file_kind.hpp"
 
+#include <cerrno>
+#include <string_view>
+
+#include "vellumo/internal/file_io.hpp"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -18,6 +23,8 @@ FileKind kind_of_mode(mode_t mode) {
 }
 #endif
 
+namespace {
+
 std::string_view not_regular_file_text(FileKind kind) {
     switch (kind) {
         case FileKind::directory: return "not a regular file (directory)";
@@ -29,6 +36,16 @@ std::string_view not_regular_file_text(FileKind kind) {
         case FileKind::other: break;
     }
     return "not a regular file";
+}
+
+}  // namespace
+
+std::string not_regular_file_reason(FileKind kind) {
+    // A directory keeps the system's own words, as a failed read of one gives.
+#ifndef _WIN32
+    if (kind == FileKind::directory) return os_error_text(EISDIR);
+#endif
+    return std::string(not_regular_file_text(kind));
 }
 
 }  // namespace vellumo::file_io

@@ -4,7 +4,6 @@
 // regular files.
 
 #include <string>
-#include <string_view>
 
 #ifndef _WIN32
 #include <sys/types.h>
@@ -18,11 +17,9 @@ enum class FileKind { regular, directory, fifo, character_device, block_device, 
 FileKind kind_of_mode(mode_t mode);
 #endif
 
-// "not a regular file (FIFO)" and the like.
-std::string_view not_regular_file_text(FileKind kind);
-
-// Why a file of this kind is not read or replaced: as above, except that a
-// directory keeps the system's own words where the system has them.
+// Why a file of this kind is not read or replaced: "not a regular file (FIFO)"
+// and the like, except that a directory keeps the system's own words where
+// the system has them.
 std::string not_regular_file_reason(FileKind kind);
 
 }  // namespace vellumo::file_io

@@ -105,10 +105,4 @@ void write_outline(const std::vector<ast::Node>& children, std::optional<std::ui
     OutlineWriter(std::move(sections), open_limit, out).write();
 }
 
-std::string render_outline(const std::vector<ast::Node>& children, std::optional<std::uint8_t> max_depth) {
-    std::string outline;
-    write_outline(children, max_depth, [&outline](std::string_view piece) { outline += piece; });
-    return outline;
-}
-
 }  // namespace vellumo::render

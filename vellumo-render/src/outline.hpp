@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,8 +14,5 @@ namespace vellumo::render {
 // levels, written in pieces.
 void write_outline(const std::vector<ast::Node>& children, std::optional<std::uint8_t> max_depth,
                    const std::function<void(std::string_view)>& out);
-
-// The same as one text.
-std::string render_outline(const std::vector<ast::Node>& children, std::optional<std::uint8_t> max_depth);
 
 }  // namespace vellumo::render

@@ -28,10 +28,7 @@ bool is_left_as_written(std::string_view image_reference) {
 
 // True when `path` is `root` or lies below it; both canonical.
 bool is_within(const fs::path& path, const fs::path& root) {
-    auto [root_end, path_at] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-    if (root_end == root.end()) return true;
-    // A root that ends with a separator has an empty last component.
-    return std::next(root_end) == root.end() && root_end->empty();
+    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
 }
 
 // Reads the files below one render root and keeps the list of what it looked for.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,12 @@
 
 namespace {
 
-using vellumo::render::render_outline;
+// The outline as one text.
+std::string render_outline(const std::vector<vellumo::ast::Node>& children, std::optional<std::uint8_t> max_depth) {
+    std::string outline;
+    vellumo::render::write_outline(children, max_depth, [&outline](std::string_view piece) { outline += piece; });
+    return outline;
+}
 namespace ast = vellumo::ast;
 // Sections with the node id "sec-<number>".
 using vellumo::test_support::section;
