@@ -28,8 +28,7 @@ filter="${VELLUMO_BENCH_FILTER:-.}"
 
 ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" hyperfine cmark time
 
-cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DVELLUMO_BUILD_BENCH=ON >/dev/null
+configure_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVELLUMO_BUILD_BENCH=ON
 cmake --build "$build_dir" --target vellumo-cli vellumo-gen-source vellumo-bench
 
 cli="$build_dir/vellumo-cli/vellumo-cli"

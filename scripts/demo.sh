@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
 build_dir="$VELLUMO_ROOT/build"
-cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+configure_build "$build_dir" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --target vellumo-cli vellumo-guide
 cli="$build_dir/vellumo-cli/vellumo-cli"
 

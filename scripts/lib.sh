@@ -6,7 +6,7 @@ VELLUMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VELLUMO_BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libcli11-dev libyaml-cpp-dev libpcre2-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev ccache libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev ccache
 )
 
 # What the documentation tests need besides the build: python3 for the Guide's
@@ -39,12 +39,23 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds one build directory: configure_and_build DIR [cmake args...]
-configure_and_build() {
+source "$VELLUMO_ROOT/scripts/debian-sources.sh"
+
+# Configures one build directory of the program for this machine, with the
+# compiler cache and the HTTP library's header: configure_build DIR [cmake args...]
+configure_build() {
   local dir="$1"
   shift
-  cmake -S "$VELLUMO_ROOT" -B "$dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" "$@" >/dev/null
-  cmake --build "$dir"
+  local http_include
+  http_include="$(http_library_include_dir)"
+  cmake -S "$VELLUMO_ROOT" -B "$dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" \
+    -DVELLUMO_HTTPLIB_INCLUDE_DIR="$http_include" "$@" >/dev/null
+}
+
+# Configures and builds one build directory: configure_and_build DIR [cmake args...]
+configure_and_build() {
+  configure_build "$@"
+  cmake --build "$1"
 }
 
 # The sanitizer build: clang 16 with ASan + UBSan, holding the whole test suite
@@ -55,7 +66,7 @@ VELLUMO_SANITIZE_BUILD_DIR="$VELLUMO_ROOT/build-sanitize"
 # Configures the sanitizer build directory (idempotent). Line tables are all
 # that sanitizer reports need to name files and lines.
 configure_sanitizer_build() {
-  cmake -S "$VELLUMO_ROOT" -B "$VELLUMO_SANITIZE_BUILD_DIR" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" \
+  configure_build "$VELLUMO_SANITIZE_BUILD_DIR" \
     -DCMAKE_CXX_COMPILER=clang++-16 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DVELLUMO_SANITIZE=ON -DVELLUMO_BUILD_FUZZ=ON >/dev/null

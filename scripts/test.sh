@@ -50,7 +50,7 @@ case "$mode" in
     ctest --test-dir "$build_dir" --output-on-failure --parallel 2
     ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
     linux_dir="${VELLUMO_LINUX_BUILD_DIR:-$VELLUMO_ROOT/build}"
-    cmake -S "$VELLUMO_ROOT" -B "$linux_dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    configure_build "$linux_dir" -DCMAKE_BUILD_TYPE=Release
     cmake --build "$linux_dir" --target vellumo-cli
     "$VELLUMO_ROOT/scripts/check-windows-outputs.sh" "$linux_dir/vellumo-cli/vellumo-cli" \
       "$build_dir/vellumo-cli/vellumo-cli.exe" "$build_dir/identical-outputs"

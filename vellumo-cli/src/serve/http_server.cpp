@@ -1,18 +1,15 @@
 #include "serve/http_server.hpp"
 
-// cpp-httplib as Debian builds it: declarations here, the code in
-// libcpp-httplib.so, compiled with its OpenSSL, zlib and Brotli support on.
-// The build defines the same CPPHTTPLIB_* macros (pkg-config's Cflags) so
-// that the classes have the layout that the library was compiled with.
+// cpp-httplib: its single header (definitions included, plain HTTP only), or
+// on Linux without it Debian's build of the library, whose CPPHTTPLIB_* macros
+// the build defines (see vellumo-cli/CMakeLists.txt). It brings the sockets
+// API of the platform (Winsock on Windows) and its socket_t.
 #include <httplib.h>
-
-#include <netdb.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <system_error>
 
 #include "serve/event_stream.hpp"
 #include "vellumo/internal/file_io.hpp"
@@ -27,6 +24,27 @@ constexpr auto heartbeat_interval = std::chrono::seconds(5);
 // Threads answering requests; each open event stream holds one.
 constexpr std::size_t request_threads = 16;
 
+#ifdef _WIN32
+std::string last_socket_error_text() {
+    return file_io::os_error_text(std::error_code(WSAGetLastError(), std::system_category()));
+}
+std::string address_error_text(int code) { return ::gai_strerrorA(code); }
+void close_socket(socket_t sock) { ::closesocket(sock); }
+// SO_REUSEADDR on Windows would let a second server take a port in use;
+// exclusive use is what the POSIX option means for a listening socket.
+constexpr int address_option = SO_EXCLUSIVEADDRUSE;
+#else
+std::string last_socket_error_text() { return file_io::os_error_text(errno); }
+std::string address_error_text(int code) { return ::gai_strerror(code); }
+void close_socket(socket_t sock) { ::close(sock); }
+constexpr int address_option = SO_REUSEADDR;
+#endif
+
+void set_address_option(socket_t sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, address_option, reinterpret_cast<const char*>(&yes), sizeof(yes));
+}
+
 // The reason HOST:PORT cannot be bound, found by trying it the way the
 // server does; empty when the trial succeeds.
 std::string bind_failure_reason(const std::string& host, int port) {
@@ -37,19 +55,18 @@ std::string bind_failure_reason(const std::string& host, int port) {
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
     if (const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0)
-        return ::gai_strerror(rc);
+        return address_error_text(rc);
     std::string reason;
     for (addrinfo* at = found; at != nullptr; at = at->ai_next) {
-        const int sock = ::socket(at->ai_family, at->ai_socktype, at->ai_protocol);
-        if (sock < 0) {
-            reason = file_io::os_error_text(errno);
+        const socket_t sock = ::socket(at->ai_family, at->ai_socktype, at->ai_protocol);
+        if (sock == INVALID_SOCKET) {
+            reason = last_socket_error_text();
             continue;
         }
-        const int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        const bool bound = ::bind(sock, at->ai_addr, at->ai_addrlen) == 0;
-        if (!bound) reason = file_io::os_error_text(errno);
-        ::close(sock);
+        set_address_option(sock);
+        const bool bound = ::bind(sock, at->ai_addr, static_cast<int>(at->ai_addrlen)) == 0;
+        if (!bound) reason = last_socket_error_text();
+        close_socket(sock);
         if (bound) {
             reason.clear();
             break;
@@ -113,10 +130,10 @@ Result<std::unique_ptr<PreviewServer>> PreviewServer::bind(const std::string& ho
     server.new_task_queue = [] { return new httplib::ThreadPool(request_threads); };
     // The library's default sets SO_REUSEPORT, which would let a second
     // server bind a port already in use; SO_REUSEADDR alone does not.
-    server.set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
+    server.set_socket_options(set_address_option);
+    // Events and pages go out as soon as they are written, not held back for
+    // the browser's acknowledgement of the previous packet.
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_timeout(1);
     server.set_read_timeout(2);
     server.Get("/", [&state](const httplib::Request&, httplib::Response& res) { answer_page(state, res); });
