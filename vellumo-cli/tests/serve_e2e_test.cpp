@@ -41,7 +41,7 @@ int run_to_end(const std::vector<std::string>& args, const fs::path& cwd, std::s
 
 // The served page without the live script: what `build` writes.
 std::string without_script(std::string page) {
-    const std::size_t start = page.rfind("<script>");
+    const std::size_t start = page.rfind("<script data-vellumo-live=");
     const std::size_t end = page.find("</script>\n", start);
     if (start == std::string::npos || end == std::string::npos) return page;
     return page.erase(start, end + 10 - start);

@@ -45,17 +45,17 @@ TEST(EventStreamTest, StartAndHeartbeat) {
 TEST(LiveScriptTest, ScriptGoesJustBeforeTheLastBodyEnd) {
     const std::string page = "<html><body><p>&lt;/body&gt;</p></BODY>\n</html>\n";
     const std::string served = add_live_script(page, 4);
-    const std::size_t script = served.find("<script>");
+    const std::size_t script = served.find("<script data-vellumo-live=\"4\">");
     ASSERT_NE(script, std::string::npos);
     EXPECT_EQ(served.substr(0, script), "<html><body><p>&lt;/body&gt;</p>");
     EXPECT_TRUE(served.ends_with("</script>\n</BODY>\n</html>\n"));
-    EXPECT_NE(served.find("const shown = 4;"), std::string::npos);
+    EXPECT_NE(served.find("let shown = 4;"), std::string::npos);
     EXPECT_NE(served.find("new EventSource('/events')"), std::string::npos);
 }
 
 TEST(LiveScriptTest, PageWithoutBodyEndGetsTheScriptAtTheEnd) {
     const std::string served = add_live_script("<p>x</p>", 1);
-    EXPECT_TRUE(served.starts_with("<p>x</p><script>"));
+    EXPECT_TRUE(served.starts_with("<p>x</p><script data-vellumo-live=\"1\">"));
     EXPECT_TRUE(served.ends_with("</script>\n"));
 }
 

@@ -137,8 +137,8 @@ TEST(RebuildLoopTest, ABuildWaitsForTheQuietPeriod) {
     h.files.touch("input.vlm");
     h.run_until(start + 5s);
     ASSERT_EQ(h.builds.size(), 1u);
-    // Seen by the first poll (100 ms), built once 50 ms passed without change.
-    EXPECT_EQ(h.builds[0] - start, 150ms);
+    // Seen by the first poll (25 ms), built once 50 ms passed without change.
+    EXPECT_EQ(h.builds[0] - start, 75ms);
 }
 
 TEST(RebuildSchedulerTest, QuietPeriodAndLongestDelay) {

@@ -1,5 +1,9 @@
 #include "serve/file_watcher.hpp"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <chrono>
 #include <string_view>
 #include <system_error>
@@ -33,6 +37,8 @@ bool same_file_state(const FileStamp& a, const FileStamp& b) {
     return true;
 }
 
+#ifdef _WIN32
+
 FileStamp stamp_file(const fs::path& path) {
     FileStamp stamp;
     std::error_code ec;
@@ -51,6 +57,30 @@ FileStamp stamp_file(const fs::path& path) {
     }
     return stamp;
 }
+
+#else
+
+// One stat() per file and poll: the server polls often, and an idle one
+// should cost next to nothing.
+FileStamp stamp_file(const fs::path& path) {
+    FileStamp stamp;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return stamp;
+    stamp.exists = true;
+    stamp.regular = S_ISREG(status.st_mode);
+    stamp.identity = file_io::FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                                           static_cast<std::uint64_t>(status.st_ino)};
+    const auto modified = std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+    stamp.modified = modified.count();
+    if (!stamp.regular) return stamp;
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    if (std::chrono::system_clock::now().time_since_epoch() - modified < recent) {
+        if (auto bytes = file_io::read_bytes(path)) stamp.content_hash = fnv1a(*bytes);
+    }
+    return stamp;
+}
+
+#endif
 
 FileWatcher::FileWatcher(StampFunction stamp) : stamp_(std::move(stamp)) {}
 

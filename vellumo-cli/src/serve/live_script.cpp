@@ -9,12 +9,16 @@ namespace vellumo::cli::serve {
 namespace {
 
 // The script follows the event stream. A "page" event newer than the page
-// shown reloads it, keeping the scroll position (saved for the reloaded page
-// in sessionStorage); a "report" event shows the report above the page, or in
-// the report page's own pre element.
+// shown fetches the new page and patches the shown document into it: parts
+// equal in both stay, only those that differ are replaced, so the browser
+// lays out just the edit and the reader keeps their place, even in a very
+// long page. A page with scripts of its own is reloaded instead (scripts
+// taken over from a parsed document do not run), keeping the scroll position
+// through sessionStorage. A "report" event shows the report above the page,
+// or in the report page's own pre element.
 constexpr std::string_view script_body = R"js(
 (() => {
-  const shown = BUILD;
+  let shown = BUILD;
   const key = 'vellumo-live-scroll';
   if ('scrollRestoration' in history) history.scrollRestoration = 'manual';
   const saved = sessionStorage.getItem(key);
@@ -40,16 +44,58 @@ constexpr std::string_view script_body = R"js(
     }
     overlay.textContent = text;
   };
+  const removeOverlay = () => { if (overlay) { overlay.remove(); overlay = null; } };
   const events = new EventSource('/events');
-  events.addEventListener('report', (e) => showReport(e.data));
-  events.addEventListener('page', (e) => {
-    if (Number(e.lastEventId) <= shown) {
-      if (overlay) { overlay.remove(); overlay = null; }
-      return;
-    }
+  const reload = () => {
     events.close();
     sessionStorage.setItem(key, JSON.stringify([window.scrollX, window.scrollY]));
     location.reload();
+  };
+  const sameAttributes = (a, b) => a.attributes.length === b.attributes.length &&
+    [...a.attributes].every(({ name, value }) => b.getAttribute(name) === value);
+  // Makes `old` (shown) equal to `next` (fetched). Children equal at both ends
+  // stay; between them, pairs are patched in turn, or replaced as a run when
+  // their numbers differ.
+  const patch = (old, next) => {
+    if (old.isEqualNode(next)) return;
+    if (old.nodeType !== Node.ELEMENT_NODE || old.nodeName !== next.nodeName || !sameAttributes(old, next)) {
+      old.replaceWith(document.importNode(next, true));
+      return;
+    }
+    const olds = [...old.childNodes], nexts = [...next.childNodes];
+    let start = 0, oldEnd = olds.length, nextEnd = nexts.length;
+    while (start < oldEnd && start < nextEnd && olds[start].isEqualNode(nexts[start])) start++;
+    while (oldEnd > start && nextEnd > start && olds[oldEnd - 1].isEqualNode(nexts[nextEnd - 1])) { oldEnd--; nextEnd--; }
+    if (oldEnd - start === nextEnd - start) {
+      for (let i = start; i < oldEnd; i++) patch(olds[i], nexts[i]);
+      return;
+    }
+    const after = olds[oldEnd] ?? null;
+    for (let i = start; i < oldEnd; i++) olds[i].remove();
+    for (let i = start; i < nextEnd; i++) old.insertBefore(document.importNode(nexts[i], true), after);
+  };
+  let wanted = shown;
+  const update = async (build) => {
+    wanted = build;
+    let next;
+    try {
+      const response = await fetch('/', { cache: 'no-store' });
+      next = new DOMParser().parseFromString(await response.text(), 'text/html');
+    } catch (error) {
+      return reload();
+    }
+    if (build !== wanted) return;  // a newer page is on its way
+    const ours = next.querySelector('script[data-vellumo-live]');
+    if (!ours || next.scripts.length !== 1) return reload();
+    removeOverlay();
+    patch(document.documentElement, next.documentElement);
+    shown = Number(ours.dataset.vellumoLive);
+  };
+  events.addEventListener('report', (e) => showReport(e.data));
+  events.addEventListener('page', (e) => {
+    const build = Number(e.lastEventId);
+    if (build <= shown) return removeOverlay();
+    update(build);
   });
   window.addEventListener('pagehide', () => events.close());
 })();
@@ -87,7 +133,7 @@ std::size_t last_body_end(std::string_view page) {
 std::string live_script(std::uint64_t build) {
     std::string body(script_body);
     body.replace(body.find("BUILD"), 5, std::to_string(build));
-    return "<script>" + body + "</script>\n";
+    return "<script data-vellumo-live=\"" + std::to_string(build) + "\">" + body + "</script>\n";
 }
 
 std::string add_live_script(std::string_view page, std::uint64_t build) {

@@ -44,8 +44,11 @@ private:
     bool stopped_ = false;
 };
 
+// A poll every 25 ms finds a change soon enough for the page to follow the
+// writer's save within about a tenth of a second (with the 50 ms of quiet),
+// and costs one stat() per watched file.
 struct LoopTiming {
-    std::chrono::steady_clock::duration poll_interval = std::chrono::milliseconds(100);
+    std::chrono::steady_clock::duration poll_interval = std::chrono::milliseconds(25);
     std::chrono::steady_clock::duration quiet = std::chrono::milliseconds(50);
     std::chrono::steady_clock::duration longest_delay = std::chrono::seconds(1);
 };

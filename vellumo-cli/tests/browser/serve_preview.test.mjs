@@ -41,13 +41,14 @@ function replaceIn(file, from, to) {
   writeFileSync(file, text.replace(from, to));
 }
 
-// Marks the current document, so that a reload can be told apart from it.
-async function markDocument() {
-  await page.evaluate(() => { window.__vellumoOldDocument = true; });
+// Marks the window, so that a test can tell that the page was updated in
+// place rather than reloaded.
+async function markWindow() {
+  await page.evaluate(() => { window.vellumoSameWindow = true; });
 }
 
-async function waitForReload() {
-  await page.waitForFunction(() => !window.__vellumoOldDocument && document.readyState === 'complete', null, wait);
+async function assertUpdatedInPlace() {
+  assert.equal(await page.evaluate(() => window.vellumoSameWindow), true, 'the page was reloaded');
 }
 
 before(async () => {
@@ -85,16 +86,16 @@ after(async () => {
   if (workDir) rmSync(workDir, { recursive: true, force: true });
 });
 
-test('a source change reloads the page and keeps the scroll position', async () => {
+test('a source change updates the page in place and keeps the scroll position', async () => {
   await page.evaluate(() => window.scrollTo(0, 900));
   const before = await page.evaluate(() => window.scrollY);
   assert.ok(before > 0, 'the page scrolls');
-  await markDocument();
+  await markWindow();
   // Same length: the layout above the reader's position stays the same.
   replaceIn(join(project, 'input.vlm'), 'SIDECAR Capability Demonstration', 'Reloaded Capability Demonstration');
-  await waitForReload();
   await page.waitForFunction(() => document.body.innerText.includes('Reloaded Capability'), null, wait);
-  // Restored once the reloaded page has loaded.
+  await assertUpdatedInPlace();
+  assert.equal(await page.evaluate(() => document.title.includes('Reloaded Capability')), true, 'the head follows');
   await page.waitForFunction((y) => Math.abs(window.scrollY - y) <= 1, before, wait)
     .catch(async () => assert.fail(`scrollY ${await page.evaluate(() => window.scrollY)}, was ${before}`));
 });
@@ -112,16 +113,13 @@ test('a failed build shows its report above the page until it is fixed', async (
   assert.ok(await page.evaluate(() => document.body.innerText.includes('Reloaded Capability')));
   assert.ok(serverErr.includes(text), 'the report went to standard error too');
 
-  await markDocument();
   replaceIn(source, 'This\tdocument demonstrates', 'This document demonstrates');
-  await waitForReload();
-  assert.equal(await page.locator('#vellumo-live-overlay').count(), 0);
+  await page.waitForFunction(() => document.getElementById('vellumo-live-overlay') === null, null, wait);
+  assert.ok(await page.evaluate(() => document.body.innerText.includes('This document demonstrates')));
 });
 
 test('a style sheet change shows', async () => {
-  await markDocument();
   appendFileSync(join(project, 'SIDECAR', 'css', 'layout.css'), '\n.vlm-layout { background-color: rgb(10, 20, 30); }\n');
-  await waitForReload();
   await page.waitForFunction(
     () => getComputedStyle(document.querySelector('.vlm-layout')).backgroundColor === 'rgb(10, 20, 30)', null, wait);
 });
@@ -129,10 +127,8 @@ test('a style sheet change shows', async () => {
 test('a figure image change shows', async () => {
   const image = page.locator('img.vlm-figure-img');
   assert.equal(await image.evaluate((img) => img.naturalWidth), 960);
-  await markDocument();
   writeFileSync(join(project, 'SIDECAR', 'assets', 'imgs', 'sidecar-demo.svg'),
     '<svg xmlns="http://www.w3.org/2000/svg" width="321" height="123"><rect width="321" height="123" fill="#c00"/></svg>\n');
-  await waitForReload();
   await page.waitForFunction(() => document.querySelector('img.vlm-figure-img')?.naturalWidth === 321, null, wait);
 });
 
