@@ -149,16 +149,20 @@ check_windows_zip() {
     required+=("licenses/$library.txt")
   done
   for entry in "${required[@]}"; do
-    size="$(unzip -Zl "$zip" "$entry" 2>/dev/null | awk 'NR == 1 { print $4 }')"
+    size="$( (unzip -Zl "$zip" "$entry" 2>/dev/null || true) | awk 'NR == 1 { print $4 }')"
     if [ -z "$size" ] || [ "$size" -eq 0 ]; then
       echo "$zip: $entry is missing or empty" >&2
       missing=1
     fi
   done
-  unzip -p "$zip" vellumo-cli.exe | file - | grep -q 'PE32+ executable' ||
+  local check_dir
+  check_dir="$(mktemp -d)"
+  unzip -q "$zip" vellumo-cli.exe guide.html -d "$check_dir" 2>/dev/null || true
+  [[ "$(file -b "$check_dir/vellumo-cli.exe" 2>/dev/null)" == "PE32+ executable"* ]] ||
     { echo "$zip: vellumo-cli.exe is not a 64-bit Windows program" >&2; missing=1; }
-  unzip -p "$zip" guide.html | grep -q '<html' ||
+  grep -q '<html' "$check_dir/guide.html" 2>/dev/null ||
     { echo "$zip: guide.html is not the Guide page" >&2; missing=1; }
+  rm -rf "$check_dir"
   [ "$missing" -eq 0 ] || exit 1
 }
 
