@@ -6,10 +6,10 @@
 #
 #   cpack --config <build>/CPackConfig.cmake -B <build>/packages
 #
-# The files Debian wants besides those (the manual page compressed, the
-# copyright file and the changelog in /usr/share/doc/vellumo/) are written
-# into CPack's staging directory by VellumoDebianFiles.cmake, just before the
-# archive is made.
+# What Debian wants besides those files (the manual page compressed, the
+# copyright file and the changelog in /usr/share/doc/vellumo/, the Guide's
+# doc-base entry, no .comment sections) is done in CPack's staging directory
+# by VellumoDebianFiles.cmake, just before the archive is made.
 if(WIN32 OR CMAKE_CROSSCOMPILING)
   return()
 endif()
