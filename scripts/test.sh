@@ -24,6 +24,7 @@ case "$mode" in
     build_dir="$VELLUMO_ROOT/build"
     configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir "$build_dir" --output-on-failure --parallel 2
+    VELLUMO_LINUX_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/tests/package/deb-install.sh"
     run_browser_test "$build_dir"
     ;;
   --sanitize)

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The Debian package as a writer gets it: makes it (scripts/package.sh), checks
+# it with lintian, installs it with dpkg and checks what a writer uses:
+#   - vellumo-cli on the PATH prints the version the package carries;
+#   - `man vellumo-cli` finds the manual page and renders it without warnings;
+#   - the bash completion, sourced as bash-completion loads it, completes
+#     commands and options;
+#   - a C++ project outside the source tree builds against the installed
+#     libraries with find_package(Vellumo) and runs;
+# then removes the package and checks that every file it installed is gone.
+# Installing needs root (or sudo). A package left installed by an earlier run
+# is removed first; this run removes its own whatever happens.
+#
+#   tests/package/deb-install.sh      (scripts/test.sh runs it after ctest)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+linux_dir="${VELLUMO_LINUX_BUILD_DIR:-$root/build}"
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+work="$(mktemp -d "${TMPDIR:-/tmp}/vellumo-deb-install.XXXXXX")"
+
+fail() {
+    echo "deb-install: $*" >&2
+    exit 1
+}
+is_installed() {
+    dpkg-query -W -f='${Status}' vellumo 2>/dev/null | grep -q "install ok installed"
+}
+remove_package() {
+    if dpkg-query -W vellumo >/dev/null 2>&1; then
+        "${sudo[@]}" dpkg --purge vellumo >/dev/null
+    fi
+}
+cleanup() {
+    remove_package || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+if dpkg-query -W vellumo >/dev/null 2>&1; then
+    echo "deb-install: removing the vellumo package left by an earlier run" >&2
+    remove_package
+fi
+
+echo "== making the package"
+"$root/scripts/package.sh"
+debs=("$linux_dir"/packages/vellumo_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $linux_dir/packages, found: ${debs[*]}"
+deb="${debs[0]}"
+
+echo "== lintian $(basename "$deb")"
+status=0
+report="$(lintian --fail-on error "$deb" 2>&1)" || status=$?
+grep -v 'running with root privileges' <<<"$report" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors"
+
+echo "== installing"
+"${sudo[@]}" dpkg -i "$deb" >/dev/null || fail "dpkg -i $deb failed"
+is_installed || fail "the package is not installed after dpkg -i"
+dpkg -L vellumo >"$work/installed.txt"
+
+echo "== the program"
+[ "$(command -v vellumo-cli)" = /usr/bin/vellumo-cli ] || fail "vellumo-cli on the PATH is $(command -v vellumo-cli)"
+version="$(vellumo-cli --version)"
+package_version="$(dpkg-query -W -f='${Version}' vellumo)"
+# The package version is the program's, its dash written as a plus (native package).
+[ "$version" = "${package_version/+/-}" ] || fail "vellumo-cli --version prints '$version', the package is $package_version"
+echo "vellumo-cli --version: $version (package $package_version)"
+vellumo-cli init "$work/project" >/dev/null || fail "vellumo-cli init failed"
+vellumo-cli build "$work/project" -o "$work/project.html" >/dev/null || fail "vellumo-cli build of the sample failed"
+grep -q '<html' "$work/project.html" || fail "the sample page is not a page"
+
+echo "== the manual page"
+page="$(man -w vellumo-cli)" || fail "man -w vellumo-cli finds no manual page"
+[ "$page" = /usr/share/man/man1/vellumo-cli.1.gz ] || fail "man -w vellumo-cli gives $page"
+warnings="$(MANWIDTH=80 man --warnings vellumo-cli 2>&1 >"$work/man.txt")" || fail "man vellumo-cli failed: $warnings"
+[ -z "$warnings" ] || fail "man vellumo-cli prints warnings:"$'\n'"$warnings"
+grep -q 'vellumo-cli' "$work/man.txt" || fail "man vellumo-cli renders no text"
+
+echo "== the bash completion"
+# Completes LINE as bash would after loading the installed completion and
+# prints the candidates, one a line: complete_line LINE.
+complete_line() {
+    bash --norc --noprofile -c '
+        source /usr/share/bash-completion/completions/vellumo-cli
+        function="$(complete -p vellumo-cli | sed -n "s/.*-F \([^ ]*\) .*/\1/p")"
+        [ -n "$function" ] || exit 1
+        read -r -a COMP_WORDS <<<"$1"
+        [[ "$1" == *" " ]] && COMP_WORDS+=("")
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        COMP_LINE="$1"
+        COMP_POINT=${#COMP_LINE}
+        COMPREPLY=()
+        "$function" vellumo-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf "%s\n" "${COMPREPLY[@]}"' bash "$1"
+}
+[ "$(complete_line 'vellumo-cli b')" = build ] || fail "completing 'vellumo-cli b' offers: $(complete_line 'vellumo-cli b')"
+complete_line 'vellumo-cli build --sa' | grep -qx -- --sandbox || fail "completing 'vellumo-cli build --sa' does not offer --sandbox"
+
+echo "== a C++ project against the installed libraries"
+cp -r "$root/tests/package/consumer" "$work/consumer"
+cmake -S "$work/consumer" -B "$work/consumer-build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS="-Wall -Wextra -Wpedantic -Werror" >"$work/consumer.log" 2>&1 ||
+    { cat "$work/consumer.log" >&2; fail "configuring the project failed"; }
+grep -q "Vellumo_DIR:PATH=/usr/lib/cmake/Vellumo" "$work/consumer-build/CMakeCache.txt" ||
+    fail "find_package(Vellumo) found $(grep Vellumo_DIR "$work/consumer-build/CMakeCache.txt"), not the installed package"
+cmake --build "$work/consumer-build" -j 2 >"$work/consumer.log" 2>&1 ||
+    { cat "$work/consumer.log" >&2; fail "building the project failed"; }
+for program in vellumo-consumer vellumo-consumer-umbrella; do
+    output="$("$work/consumer-build/$program")" || fail "$program failed: $output"
+    [ "$output" = ok ] || fail "$program printed: $output"
+    echo "$program: $output"
+done
+
+echo "== removing"
+"${sudo[@]}" dpkg --purge vellumo >/dev/null || fail "dpkg --purge vellumo failed"
+! is_installed || fail "the package is still installed"
+# Every path the package installed is gone, except the directories that other
+# packages own too (/usr, /usr/share/man/man1, ...).
+left=0
+while IFS= read -r path; do
+    [ "$path" != /. ] || continue
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    if [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" >/dev/null 2>&1; then
+        continue
+    fi
+    echo "left after removal: $path" >&2
+    left=$((left + 1))
+done <"$work/installed.txt"
+[ "$left" -eq 0 ] || fail "$left installed paths are left after removal"
+echo "removed: $(grep -c . "$work/installed.txt") installed paths gone or shared"
+echo "deb-install: all checks passed"
