@@ -30,7 +30,7 @@ VELLUMO_PACKAGING_PACKAGES=(dpkg-dev file lintian zip unzip)
 # build directory (the one scripts/test.sh uses: a package is made from what
 # was tested).
 build_linux() {
-  cmake -S "$VELLUMO_ROOT" -B "$linux_dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  configure_build "$linux_dir" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$linux_dir" -j 2 "$@"
 }
 
@@ -70,9 +70,11 @@ make_deb() {
   echo "  install it with: apt install $deb" >&2
 }
 
-# The Debian package that holds a file: owning_package PATH.
-owning_package() {
-  dpkg -S "$(readlink -f "$1")" | head -n 1 | cut -d: -f1
+# The copyright file of the Debian package that holds a file: copyright_file PATH.
+copyright_file() {
+  local package
+  package="$(dpkg -S "$(readlink -f "$1")" | head -n 1 | cut -d: -f1)"
+  echo "/usr/share/doc/$package/copyright"
 }
 
 make_windows_zip() {
@@ -89,18 +91,19 @@ make_windows_zip() {
   # Where the license texts of what the program links statically come from:
   # the copyright files of the Debian packages that the Windows build was
   # made with. PCRE2 and yaml-cpp are built from the Debian sources of the
-  # installed versions, CLI11, nlohmann-json and cpp-httplib are their
-  # installed headers, the GCC runtime, libstdc++, the mingw-w64 runtime and
-  # winpthreads come with the cross compiler.
+  # installed versions, CLI11 and nlohmann-json are their installed headers,
+  # cpp-httplib is the header of its unpacked source package, the GCC runtime,
+  # libstdc++, the mingw-w64 runtime and winpthreads come with the cross
+  # compiler.
   local cxx=x86_64-w64-mingw32-g++-posix
-  local -A license_sources=(
-    [PCRE2]="$(owning_package /usr/include/pcre2.h)"
-    [yaml-cpp]="$(owning_package /usr/include/yaml-cpp/yaml.h)"
-    [CLI11]="$(owning_package /usr/include/CLI/CLI.hpp)"
-    [nlohmann-json]="$(owning_package /usr/include/nlohmann/json.hpp)"
-    [cpp-httplib]="$(owning_package /usr/include/httplib.h)"
-    [GCC-runtime]="$(owning_package "$("$cxx" -print-file-name=libstdc++.a)")"
-    [mingw-w64]="$(owning_package "$("$cxx" -print-file-name=libwinpthread.a)")"
+  local -A license_files=(
+    [PCRE2]="$(copyright_file /usr/include/pcre2.h)"
+    [yaml-cpp]="$(copyright_file /usr/include/yaml-cpp/yaml.h)"
+    [CLI11]="$(copyright_file /usr/include/CLI/CLI.hpp)"
+    [nlohmann-json]="$(copyright_file /usr/include/nlohmann/json.hpp)"
+    [cpp-httplib]="$(http_library_include_dir)/debian/copyright"
+    [GCC-runtime]="$(copyright_file "$("$cxx" -print-file-name=libstdc++.a)")"
+    [mingw-w64]="$(copyright_file "$("$cxx" -print-file-name=libwinpthread.a)")"
   )
 
   local version name stage out_dir zip
@@ -117,14 +120,14 @@ make_windows_zip() {
   # Text files with Windows line ends, for every editor there.
   to_crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
   to_crlf "$VELLUMO_ROOT/packaging/README-windows.txt" "$stage/README.txt"
-  local library package
-  for library in "${!license_sources[@]}"; do
-    package="${license_sources[$library]}"
-    [ -s "/usr/share/doc/$package/copyright" ] || {
-      echo "no copyright file for $library in /usr/share/doc/$package" >&2
+  local library file
+  for library in "${!license_files[@]}"; do
+    file="${license_files[$library]}"
+    [ -s "$file" ] || {
+      echo "no copyright file for $library: $file" >&2
       exit 1
     }
-    to_crlf "/usr/share/doc/$package/copyright" "$stage/licenses/$library.txt"
+    to_crlf "$file" "$stage/licenses/$library.txt"
   done
   # The GCC runtime's copyright file refers to the GPL version 3 on the system.
   to_crlf /usr/share/common-licenses/GPL-3 "$stage/licenses/GPL-3.txt"
@@ -133,7 +136,7 @@ make_windows_zip() {
   (cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | zip -q -X -9 "$zip" -@)
   rm -rf "$stage"
 
-  check_windows_zip "$zip" "${!license_sources[@]}" GPL-3
+  check_windows_zip "$zip" "${!license_files[@]}" GPL-3
   echo "Windows archive: $zip" >&2
 }
 

@@ -55,6 +55,8 @@ case "$mode" in
     cmake --build "$linux_dir" --target vellumo-cli
     "$VELLUMO_ROOT/scripts/check-windows-outputs.sh" "$linux_dir/vellumo-cli/vellumo-cli" \
       "$build_dir/vellumo-cli/vellumo-cli.exe" "$build_dir/identical-outputs"
+    # The Windows archive: the program, the Guide, the license texts.
+    VELLUMO_LINUX_BUILD_DIR="$linux_dir" "$VELLUMO_ROOT/scripts/package.sh" --windows
     ;;
   *)
     echo "usage: scripts/test.sh [--sanitize | --windows]" >&2
