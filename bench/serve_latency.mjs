@@ -34,24 +34,29 @@ const rounds = Number(roundsText);
 const rebuilds = Number(rebuildsText);
 
 const workDir = mkdtempSync(join(tmpdir(), 'vellumo-serve-latency-'));
-let source, serveArgs, original, marker;
+// Each round writes the source with "Round N " in one place: the title of
+// the sample project (in the page's header), or the start of a paragraph in
+// the middle of the generated source (a writer's usual edit).
+let source, serveArgs, edited;
 if (shape === 'sample') {
   const project = join(workDir, 'demo');
   execFileSync(cli, ['init', project]);
   source = join(project, 'input.vlm');
   serveArgs = [project];
-  original = 'SIDECAR Capability Demonstration';
-  marker = (n) => `Round ${n} Capability Demonstration`;
+  const original = 'SIDECAR Capability Demonstration';
+  edited = (text, n) => text.replace(original, `Round ${n} Capability Demonstration`);
 } else {
   const generator = process.env.VELLUMO_GEN_SOURCE ?? join(dirname(cli), '../bench/vellumo-gen-source');
   source = join(workDir, 'doc.vlm');
   writeFileSync(source, execFileSync(generator, [shape], { maxBuffer: 1 << 30 }));
   serveArgs = [source];
-  original = 'Generated for timing the compiler.';
-  marker = (n) => `Round ${n} of timing the compiler.`;
+  edited = (text, n) => {
+    const at = text.indexOf('\nThe compiler keeps', text.length >> 1) + 1;
+    return text.slice(0, at) + `Round ${n} ` + text.slice(at);
+  };
 }
 const text = readFileSync(source, 'utf8');
-if (!text.includes(original)) throw new Error(`the source lacks "${original}"`);
+if (!edited(text, 0).includes('Round 0 ')) throw new Error('the source has no place for the edit');
 
 const server = spawn(cli, ['serve', ...serveArgs, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((resolve, reject) => {
@@ -75,7 +80,7 @@ const page = context.pages()[0] ?? await context.newPage();
 await page.goto(url, { waitUntil: 'load' });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const writeRound = (n) => writeFileSync(source, text.replace(original, marker(n)));
+const writeRound = (n) => writeFileSync(source, edited(text, n));
 
 // The page notes when each round's text first reaches it, by the clock both
 // processes share (milliseconds since the epoch): a mutation observer sees
@@ -144,7 +149,7 @@ if (rebuilds > 0) {
   await page.goto('about:blank');
   let after10 = 0;
   for (let n = 1; n <= rebuilds; n++) {
-    const expected = marker(rounds + n);
+    const expected = `Round ${rounds + n} `;
     writeRound(rounds + n);
     for (;;) {
       await sleep(5);

@@ -60,13 +60,14 @@ protected:
         project_ = dir_ / "demo";
         source_ = project_ / "input.vlm";
     }
-    // Reads events until a "page" event after which GET / contains `text`.
-    // Returns that event, or nothing.
+    // Reads events until a "page" or "fragment" event after which GET /
+    // contains `text`. Returns that event, or nothing.
     std::optional<SseEvent> page_with(EventStream& events, int port, const std::string& text) {
         for (int i = 0; i < 50; ++i) {
             const auto event = events.next();
             if (!event) return std::nullopt;
-            if (event->event == "page" && http_get(port, "/").body.find(text) != std::string::npos) return event;
+            const bool good = event->event == "page" || event->event == "fragment";
+            if (good && http_get(port, "/").body.find(text) != std::string::npos) return event;
         }
         return std::nullopt;
     }
@@ -147,6 +148,35 @@ TEST_F(ServeTest, SourceChangeErrorAndRecoveryReachTheStream) {
 
     EXPECT_EQ(serve.stop(SIGINT), 0);
     EXPECT_NE(serve.err().find(build_report), std::string::npos);
+}
+
+TEST_F(ServeTest, AParagraphEditIsSentAsTheSectionThatHoldsIt) {
+    ServeProcess serve({"serve", "demo", "--port", "0"}, dir_);
+    const int port = serve.port();
+    ASSERT_NE(port, 0);
+    EventStream events(port);
+    ASSERT_TRUE(events.next());
+
+    edit(source_, "The sidecar layer can inject", "The SIDECAR layer can inject");
+    const auto event = page_with(events, port, "The SIDECAR layer can inject");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->event, "fragment");
+    // "BASE ID", then the section as the page now has it, byte for byte.
+    const std::size_t line_end = event->data.find('\n');
+    ASSERT_NE(line_end, std::string::npos);
+    EXPECT_EQ(event->data.substr(0, line_end), "1 sec-1-1");
+    const std::string section = event->data.substr(line_end + 1);
+    EXPECT_TRUE(section.starts_with("<section class=\"vlm-section lvl-2\" id=\"sec-1-1\">"));
+    EXPECT_TRUE(section.ends_with("</section>"));
+    EXPECT_NE(section.find("The SIDECAR layer can inject"), std::string::npos);
+    EXPECT_NE(http_get(port, "/").body.find(section), std::string::npos);
+
+    // An edit outside every section (the title, in the page's header) sends the whole page.
+    edit(source_, "SIDECAR Capability Demonstration", "Whole Capability Demonstration");
+    const auto whole = page_with(events, port, "Whole Capability Demonstration");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->event, "page");
+    EXPECT_EQ(serve.stop(SIGINT), 0);
 }
 
 TEST_F(ServeTest, TwentyQuickWritesMakeAtMostTwoBuilds) {

@@ -19,6 +19,12 @@ TEST(EventStreamTest, PageEventCarriesTheBuildNumber) {
     EXPECT_EQ(format_event({7, BuildEventKind::page, {}}), "id: 7\nevent: page\ndata: 7\n\n");
 }
 
+TEST(EventStreamTest, FragmentEventCarriesItsBaseIdAndElement) {
+    EXPECT_EQ(format_event({9, BuildEventKind::fragment, "7 sec-2\n<section id=\"sec-2\">\n<p>x</p>\n</section>"}),
+              "id: 9\nevent: fragment\ndata: 7 sec-2\ndata: <section id=\"sec-2\">\ndata: <p>x</p>\n"
+              "data: </section>\n\n");
+}
+
 TEST(EventStreamTest, ReportEventHasOneDataLinePerLine) {
     const std::string report = "Error: failed to read input file: a.vlm\n\nCaused by:\n    gone\n";
     EXPECT_EQ(format_event({3, BuildEventKind::report, report}),
@@ -79,6 +85,21 @@ TEST(LiveStateTest, BuildsAreNumberedAndTheLastGoodPageStays) {
     state.publish_report("Error: second\n");
     EXPECT_EQ(state.latest().build, 3u);
     EXPECT_EQ(state.page(), add_live_script("<body>good</body>", 2));
+}
+
+TEST(LiveStateTest, AnEditInsideOneSectionIsPublishedAsAFragmentOfTheLastGoodPage) {
+    LiveState state;
+    const std::string first = "<body><section id=\"a\"><p>one</p></section><section id=\"b\"><p>two</p></section></body>";
+    std::string second = first;
+    second.replace(second.find("two"), 3, "2");
+    state.publish_page(first);
+    state.publish_report("Error: x\n");
+    state.publish_page(second);
+    // Made against build 1, the last good page, not the failed build 2.
+    EXPECT_EQ(state.latest(), (BuildEvent{3, BuildEventKind::fragment, "1 b\n<section id=\"b\"><p>2</p></section>"}));
+    EXPECT_EQ(state.page(), add_live_script(second, 3));
+    state.publish_page(second);  // unchanged: a page event
+    EXPECT_EQ(state.latest(), (BuildEvent{4, BuildEventKind::page, {}}));
 }
 
 TEST(LiveStateTest, WaitingEndsWithANewBuildATimeoutOrAStop) {

@@ -18,14 +18,21 @@ void append_data_lines(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string_view event_name(BuildEventKind kind) { return kind == BuildEventKind::page ? "page" : "report"; }
+std::string_view event_name(BuildEventKind kind) {
+    switch (kind) {
+        case BuildEventKind::page: return "page";
+        case BuildEventKind::report: return "report";
+        case BuildEventKind::fragment: return "fragment";
+    }
+    return "page";
+}
 
 std::string format_event(const BuildEvent& event) {
     const std::string number = std::to_string(event.build);
     std::string out = "id: " + number + "\nevent: ";
     out += event_name(event.kind);
     out += '\n';
-    append_data_lines(out, event.kind == BuildEventKind::page ? std::string_view(number) : event.report);
+    append_data_lines(out, event.kind == BuildEventKind::page ? std::string_view(number) : std::string_view(event.text));
     out += '\n';
     return out;
 }

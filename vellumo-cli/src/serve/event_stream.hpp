@@ -12,6 +12,15 @@
 //
 // "page": the build succeeded and GET / now serves its page. "report": it
 // failed; the data is the report that `build` prints, warnings included.
+// "fragment": the build succeeded and its page differs from the previous good
+// one (build BASE) in one element only; the data's first line is
+// "BASE ID", the rest that element's new HTML:
+//
+//   id: 9
+//   event: fragment
+//   data: 7 sec-2-1
+//   data: <section id="sec-2-1" ...>
+//   data: (one line per line of the element)
 
 #include <cstdint>
 #include <string>
@@ -19,17 +28,17 @@
 
 namespace vellumo::cli::serve {
 
-enum class BuildEventKind { page, report };
+enum class BuildEventKind { page, report, fragment };
 
 struct BuildEvent {
     std::uint64_t build = 0;
     BuildEventKind kind = BuildEventKind::page;
-    std::string report;  // only for BuildEventKind::report
+    std::string text;  // the report, or the fragment's data; empty for a page
 
     friend bool operator==(const BuildEvent&, const BuildEvent&) = default;
 };
 
-// The name of the event as the stream spells it: "page" or "report".
+// The name of the event as the stream spells it: "page", "report" or "fragment".
 std::string_view event_name(BuildEventKind kind);
 
 // One event, ending with the blank line that dispatches it. Text is split

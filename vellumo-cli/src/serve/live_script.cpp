@@ -8,8 +8,10 @@ namespace vellumo::cli::serve {
 
 namespace {
 
-// The script follows the event stream. A "page" event newer than the page
-// shown fetches the new page and patches the shown document into it: parts
+// The script follows the event stream. A "fragment" event made against the
+// page shown replaces the one element it names. A "page" event newer than the
+// page shown (or a fragment that does not fit) fetches the new page and
+// patches the shown document into it: parts
 // equal in both stay, only those that differ are replaced, so the browser
 // lays out just the edit and the reader keeps their place, even in a very
 // long page. A page with scripts of its own is reloaded instead (scripts
@@ -91,7 +93,29 @@ constexpr std::string_view script_body = R"js(
     patch(document.documentElement, next.documentElement);
     shown = Number(ours.dataset.vellumoLive);
   };
+  // A fragment replaces one element of the page shown, when it is the page
+  // the fragment was made against; otherwise the whole page is fetched.
+  const applyFragment = (build, data) => {
+    const lineEnd = data.indexOf('\n');
+    const [base, id] = data.slice(0, lineEnd).split(' ');
+    const target = Number(base) === shown ? document.getElementById(id) : null;
+    const template = document.createElement('template');
+    template.innerHTML = data.slice(lineEnd + 1);
+    const element = template.content.firstElementChild;
+    const fits = target && element && template.content.childNodes.length === 1 && element.id === id &&
+      !element.querySelector('script');
+    if (!fits) return update(build);
+    wanted = build;
+    removeOverlay();
+    target.replaceWith(document.adoptNode(element));
+    shown = build;
+  };
   events.addEventListener('report', (e) => showReport(e.data));
+  events.addEventListener('fragment', (e) => {
+    const build = Number(e.lastEventId);
+    if (build <= shown) return removeOverlay();
+    applyFragment(build, e.data);
+  });
   events.addEventListener('page', (e) => {
     const build = Number(e.lastEventId);
     if (build <= shown) return removeOverlay();

@@ -1,17 +1,29 @@
 #include "serve/live_state.hpp"
 
 #include "serve/live_script.hpp"
+#include "serve/page_fragment.hpp"
 
 namespace vellumo::cli::serve {
 
 void LiveState::publish_page(const std::string& page) {
+    std::optional<PageFragment> fragment;
+    if (good_build_ != 0) fragment = changed_fragment(good_page_, page);
+    // Data lines carry line feeds only; a carriage return would not survive.
+    if (fragment && fragment->html.find('\r') != std::string::npos) fragment.reset();
+    std::uint64_t build = 0;
     {
         const std::lock_guard lock(mutex_);
-        const std::uint64_t build = latest_.build + 1;
+        build = latest_.build + 1;
         page_ = add_live_script(page, build);
         has_good_page_ = true;
-        latest_ = BuildEvent{build, BuildEventKind::page, {}};
+        if (fragment)
+            latest_ = BuildEvent{build, BuildEventKind::fragment,
+                                 std::to_string(good_build_) + " " + fragment->id + "\n" + fragment->html};
+        else
+            latest_ = BuildEvent{build, BuildEventKind::page, {}};
     }
+    good_page_ = page;
+    good_build_ = build;
     changed_.notify_all();
 }
 

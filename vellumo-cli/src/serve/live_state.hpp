@@ -17,7 +17,9 @@ namespace vellumo::cli::serve {
 
 class LiveState {
 public:
-    // A build succeeded with `page` (as `build` would write it).
+    // A build succeeded with `page` (as `build` would write it). When the page
+    // differs from the last good one in one element only, the event is a
+    // fragment that carries it. Called from one thread at a time.
     void publish_page(const std::string& page);
     // A build failed with `report`. The last good page stays; before the
     // first success the page shows the report.
@@ -42,6 +44,10 @@ private:
     mutable std::condition_variable changed_;
     std::string page_;
     bool has_good_page_ = false;
+    // The last good page as built and its build number; only the publishing
+    // thread uses them.
+    std::string good_page_;
+    std::uint64_t good_build_ = 0;
     BuildEvent latest_;
     bool stopping_ = false;
 };

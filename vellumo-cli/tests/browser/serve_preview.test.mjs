@@ -100,6 +100,21 @@ test('a source change updates the page in place and keeps the scroll position', 
     .catch(async () => assert.fail(`scrollY ${await page.evaluate(() => window.scrollY)}, was ${before}`));
 });
 
+test('a paragraph edit replaces only the section that holds it', async () => {
+  await markWindow();
+  await page.evaluate(() => {
+    document.getElementById('sec-1-1').vellumoOld = true;
+    document.getElementById('sec-2').vellumoOld = true;
+  });
+  replaceIn(join(project, 'input.vlm'), 'The sidecar layer can inject', 'The SIDECAR layer can inject');
+  await page.waitForFunction(
+    () => document.getElementById('sec-1-1').textContent.includes('The SIDECAR layer can inject'), null, wait);
+  await assertUpdatedInPlace();
+  assert.equal(await page.evaluate(() => document.getElementById('sec-1-1').vellumoOld), undefined);
+  assert.equal(await page.evaluate(() => document.getElementById('sec-2').vellumoOld), true);
+  assert.equal(await page.evaluate(() => document.querySelectorAll('#sec-1-1').length), 1);
+});
+
 test('a failed build shows its report above the page until it is fixed', async () => {
   const source = join(project, 'input.vlm');
   replaceIn(source, 'This document demonstrates', 'This\tdocument demonstrates');
