@@ -8,13 +8,15 @@ source "$(dirname "$0")/lib.sh"
 
 mode="${1:-default}"
 
-# Opens the sample project's page in headless Chromium (Debian's package,
-# driven by the pinned playwright-core) and saves a screenshot in the build dir.
+# Opens the sample project's page, the live preview and the built Guide in
+# headless Chromium (Debian's package, driven by the pinned playwright-core)
+# and saves a screenshot of the sample page in the build dir.
 run_browser_test() {
   local build_dir="$1" browser_dir="$VELLUMO_ROOT/vellumo-cli/tests/browser"
   command -v npm >/dev/null || ensure_packages nodejs npm
   (cd "$browser_dir" && npm ci --no-audit --no-fund --loglevel=error)
   VELLUMO_CLI="$build_dir/vellumo-cli/vellumo-cli" VELLUMO_SCREENSHOT="$build_dir/sample-page.png" \
+    VELLUMO_GUIDE="$build_dir/docs/guide.html" \
     node --test "$browser_dir/"
   echo "Screenshot of the sample page: $build_dir/sample-page.png"
 }

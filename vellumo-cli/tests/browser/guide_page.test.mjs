@@ -1,0 +1,64 @@
+// Opens the Vellumo Guide as CI builds it (build/docs/guide.html) in headless
+// Chromium: no console error, nothing requested but the page itself, and an
+// outline whose every link leads to its section.
+//
+// Environment: VELLUMO_GUIDE (the built page), CHROMIUM (defaults to /usr/bin/chromium).
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const guide = process.env.VELLUMO_GUIDE;
+assert.ok(guide, 'VELLUMO_GUIDE must name the built Guide page');
+
+let workDir, context, page, pageUrl;
+const requests = [];
+const consoleErrors = [];
+
+before(async () => {
+  workDir = mkdtempSync(join(tmpdir(), 'vellumo-guide-'));
+  pageUrl = pathToFileURL(guide).href;
+  context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 1280, height: 800 },
+    args: [
+      '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+  });
+  page = context.pages()[0] ?? await context.newPage();
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
+  page.on('pageerror', (error) => consoleErrors.push(String(error)));
+  await page.goto(pageUrl, { waitUntil: 'load' });
+});
+
+after(async () => {
+  await context?.close();
+  if (workDir) rmSync(workDir, { recursive: true, force: true });
+});
+
+test('the Guide loads without console errors and requests nothing else', () => {
+  assert.deepEqual(consoleErrors, []);
+  assert.deepEqual(requests.filter((url) => url !== pageUrl && !url.startsWith('data:')), []);
+});
+
+test('every outline link leads to its section, and the last one scrolls into view', async () => {
+  const hrefs = await page.$$eval('a.vlm-outline-link', (links) => links.map((a) => a.getAttribute('href')));
+  assert.ok(hrefs.length >= 30, `the outline has ${hrefs.length} links`);
+  const missing = await page.$$eval('a.vlm-outline-link', (links) =>
+    links.map((a) => a.getAttribute('href')).filter((href) => !document.getElementById(href.slice(1))));
+  assert.deepEqual(missing, []);
+
+  const last = hrefs.at(-1);
+  await page.locator(`a.vlm-outline-link[href="${last}"]`).click();
+  await page.waitForFunction((id) => {
+    const box = document.getElementById(id).getBoundingClientRect();
+    return box.top >= 0 && box.top < window.innerHeight;
+  }, last.slice(1), { timeout: 5000 });
+});
