@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 
 #include "serve/page_fragment.hpp"
@@ -89,6 +90,36 @@ TEST(PageFragmentTest, TheOldPageMustCloseTheElementAtTheSamePlace) {
     const std::string old_page = page("<section id=\"s\"><div>a</section>");
     const std::string new_page = page("<section id=\"s\"><div>a</div></section>");
     EXPECT_EQ(changed_fragment(old_page, new_page), std::nullopt);
+}
+
+// Random edits of a page with nested sections, comments, raw text and void
+// elements: whatever the edit, a fragment, when there is one, turns the old
+// page into the new one and names an element found once in each.
+TEST(PageFragmentTest, AnyFragmentRebuildsTheNewPage) {
+    const std::string base = page(two_sections + "<div id=\"d\"><br><p>x &lt; y</p><script>if (a < b) {}</script></div>");
+    const std::string alphabet = "<>/=\"' abcdiopsx-!";
+    std::mt19937 random(20261214);
+    int fragments = 0;
+    for (int round = 0; round < 2000; ++round) {
+        std::string edited = base;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = random() % (edited.size() + 1);
+            if (random() % 2 == 0 && at < edited.size())
+                edited.erase(at, 1 + random() % 3);
+            else
+                edited.insert(at, 1, alphabet[random() % alphabet.size()]);
+        }
+        const auto fragment = changed_fragment(base, edited);
+        if (!fragment) continue;
+        ++fragments;
+        const std::size_t new_at = edited.find(fragment->html);
+        ASSERT_NE(new_at, std::string::npos) << edited;
+        const std::size_t old_size = base.size() - (edited.size() - fragment->html.size());
+        EXPECT_EQ(base.substr(0, new_at) + fragment->html + base.substr(new_at + old_size), edited) << edited;
+        EXPECT_EQ(fragment->html.find("id=\"" + fragment->id + "\""), fragment->html.find("id="));
+    }
+    EXPECT_GT(fragments, 100);  // the edits inside sections are sent as fragments
 }
 
 }  // namespace
