@@ -94,7 +94,8 @@ constexpr std::string_view script_body = R"js(
     shown = Number(ours.dataset.vellumoLive);
   };
   // A fragment replaces one element of the page shown, when it is the page
-  // the fragment was made against; otherwise the whole page is fetched.
+  // the fragment was made against and has no scripts but this one (theirs
+  // would not see the new element); otherwise the whole page is fetched.
   const applyFragment = (build, data) => {
     const lineEnd = data.indexOf('\n');
     const [base, id] = data.slice(0, lineEnd).split(' ');
@@ -103,7 +104,7 @@ constexpr std::string_view script_body = R"js(
     template.innerHTML = data.slice(lineEnd + 1);
     const element = template.content.firstElementChild;
     const fits = target && element && template.content.childNodes.length === 1 && element.id === id &&
-      !element.querySelector('script');
+      document.scripts.length === 1 && !element.querySelector('script');
     if (!fits) return update(build);
     wanted = build;
     removeOverlay();

@@ -147,6 +147,22 @@ test('a figure image change shows', async () => {
   await page.waitForFunction(() => document.querySelector('img.vlm-figure-img')?.naturalWidth === 321, null, wait);
 });
 
+test('a page with scripts of its own is reloaded, at the same scroll position', async () => {
+  // The template's script runs once per page load.
+  replaceIn(join(project, 'SIDECAR', 'templates', 'base.html'), '</body></html>',
+    '<script>window.templateRuns = (window.templateRuns || 0) + 1;</script></body></html>');
+  await page.waitForFunction(() => window.templateRuns === 1, null, wait);
+  await page.evaluate(() => window.scrollTo(0, 700));
+  const before = await page.evaluate(() => window.scrollY);
+  await markWindow();
+  replaceIn(join(project, 'input.vlm'), 'The SIDECAR layer can', 'The scripted layer can');
+  await page.waitForFunction(
+    () => document.body.innerText.includes('The scripted layer can') && window.templateRuns === 1, null, wait);
+  assert.equal(await page.evaluate(() => window.vellumoSameWindow), undefined, 'a new page was loaded');
+  await page.waitForFunction((y) => Math.abs(window.scrollY - y) <= 1, before, wait)
+    .catch(async () => assert.fail(`scrollY ${await page.evaluate(() => window.scrollY)}, was ${before}`));
+});
+
 test('SIGINT stops the server with status 0', async () => {
   const exited = once(server, 'exit');
   server.kill('SIGINT');
