@@ -11,13 +11,13 @@ namespace {
 // The script follows the event stream. A "fragment" event made against the
 // page shown replaces the one element it names. A "page" event newer than the
 // page shown (or a fragment that does not fit) fetches the new page and
-// patches the shown document into it: parts
-// equal in both stay, only those that differ are replaced, so the browser
-// lays out just the edit and the reader keeps their place, even in a very
-// long page. A page with scripts of its own is reloaded instead (scripts
-// taken over from a parsed document do not run), keeping the scroll position
-// through sessionStorage. A "report" event shows the report above the page,
-// or in the report page's own pre element.
+// patches the shown document into it: parts equal in both stay, only those
+// that differ are replaced, so the browser lays out just the edit and the
+// reader keeps their place, even in a very long page. A page with scripts of
+// its own is reloaded instead (scripts taken over from a parsed document do
+// not run), keeping the scroll position through sessionStorage. A "report"
+// event shows the report above the page, or in the report page's own pre
+// element.
 constexpr std::string_view script_body = R"js(
 (() => {
   let shown = BUILD;
