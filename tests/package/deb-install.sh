@@ -114,8 +114,11 @@ for program in vellumo-consumer vellumo-consumer-umbrella; do
 done
 
 echo "== removing"
-"${sudo[@]}" dpkg --purge vellumo >/dev/null || fail "dpkg --purge vellumo failed"
+"${sudo[@]}" dpkg -r vellumo >/dev/null || fail "dpkg -r vellumo failed"
 ! is_installed || fail "the package is still installed"
+# It has no configuration files, so removing it leaves no trace in dpkg either.
+! dpkg-query -W vellumo >/dev/null 2>&1 || [ "$(dpkg-query -W -f='${db:Status-Status}' vellumo)" = not-installed ] ||
+    fail "dpkg still knows vellumo after removal: $(dpkg-query -W -f='${Status}' vellumo)"
 # Every path the package installed is gone, except the directories that other
 # packages own too (/usr, /usr/share/man/man1, ...).
 left=0
