@@ -27,6 +27,12 @@ std::uint64_t fnv1a(std::string_view bytes) {
     return hash;
 }
 
+std::optional<std::uint64_t> content_hash(const fs::path& path) {
+    auto bytes = file_io::read_bytes(path);
+    if (!bytes) return std::nullopt;
+    return fnv1a(*bytes);
+}
+
 }  // namespace
 
 bool same_file_state(const FileStamp& a, const FileStamp& b) {
@@ -52,9 +58,7 @@ FileStamp stamp_file(const fs::path& path) {
     if (!stamp.regular) return stamp;
     stamp.size = fs::file_size(path, ec);
     if (ec) stamp.size = 0;
-    if (fs::file_time_type::clock::now() - modified < recent) {
-        if (auto bytes = file_io::read_bytes(path)) stamp.content_hash = fnv1a(*bytes);
-    }
+    if (fs::file_time_type::clock::now() - modified < recent) stamp.content_hash = content_hash(path);
     return stamp;
 }
 
@@ -74,9 +78,7 @@ FileStamp stamp_file(const fs::path& path) {
     stamp.modified = modified.count();
     if (!stamp.regular) return stamp;
     stamp.size = static_cast<std::uint64_t>(status.st_size);
-    if (std::chrono::system_clock::now().time_since_epoch() - modified < recent) {
-        if (auto bytes = file_io::read_bytes(path)) stamp.content_hash = fnv1a(*bytes);
-    }
+    if (std::chrono::system_clock::now().time_since_epoch() - modified < recent) stamp.content_hash = content_hash(path);
     return stamp;
 }
 
