@@ -147,6 +147,26 @@ test('a figure image change shows', async () => {
   await page.waitForFunction(() => document.querySelector('img.vlm-figure-img')?.naturalWidth === 321, null, wait);
 });
 
+test('a figure added in the SIDECAR shows, and its image is watched from then on', async () => {
+  const image = join(project, 'SIDECAR', 'assets', 'imgs', 'added.svg');
+  const svg = (width) =>
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="40"><rect width="${width}" height="40"/></svg>\n`;
+  writeFileSync(image, svg(111));
+  appendFileSync(join(project, 'SIDECAR', 'sidecar.yaml'), [
+    '',
+    '  - id: "added-figure"',
+    '    type: "figure"',
+    '    src: "SIDECAR/assets/imgs/added.svg"',
+    '    alt: "Added figure"',
+    '    target:',
+    '      section: "1.1"',
+    '      after_paragraph: 0',
+    ''].join('\n'));
+  await page.waitForFunction(() => document.querySelector('img[alt="Added figure"]')?.naturalWidth === 111, null, wait);
+  writeFileSync(image, svg(222));
+  await page.waitForFunction(() => document.querySelector('img[alt="Added figure"]')?.naturalWidth === 222, null, wait);
+});
+
 test('a page with scripts of its own is reloaded, at the same scroll position', async () => {
   // The template's script runs once per page load.
   replaceIn(join(project, 'SIDECAR', 'templates', 'base.html'), '</body></html>',
