@@ -1,29 +1,30 @@
 #include "serve/live_state.hpp"
 
+#include <utility>
+
 #include "serve/live_script.hpp"
 #include "serve/page_fragment.hpp"
 
 namespace vellumo::cli::serve {
 
-void LiveState::publish_page(const std::string& page) {
+void LiveState::publish_page(std::string page) {
+    // Only this thread writes the good page, so it may read it unlocked.
     std::optional<PageFragment> fragment;
     if (good_build_ != 0) fragment = changed_fragment(good_page_, page);
     // Data lines carry line feeds only; a carriage return would not survive.
     if (fragment && fragment->html.find('\r') != std::string::npos) fragment.reset();
-    std::uint64_t build = 0;
     {
         const std::lock_guard lock(mutex_);
-        build = latest_.build + 1;
-        page_ = add_live_script(page, build);
-        has_good_page_ = true;
+        const std::uint64_t build = latest_.build + 1;
         if (fragment)
             latest_ = BuildEvent{build, BuildEventKind::fragment,
                                  std::to_string(good_build_) + " " + fragment->id + "\n" + fragment->html};
         else
             latest_ = BuildEvent{build, BuildEventKind::page, {}};
+        good_page_ = std::move(page);
+        good_build_ = build;
+        report_page_.clear();
     }
-    good_page_ = page;
-    good_build_ = build;
     changed_.notify_all();
 }
 
@@ -31,7 +32,7 @@ void LiveState::publish_report(const std::string& report) {
     {
         const std::lock_guard lock(mutex_);
         const std::uint64_t build = latest_.build + 1;
-        if (!has_good_page_) page_ = report_page(report, build);
+        if (good_build_ == 0) report_page_ = report_page(report, build);
         latest_ = BuildEvent{build, BuildEventKind::report, report};
     }
     changed_.notify_all();
@@ -39,7 +40,8 @@ void LiveState::publish_report(const std::string& report) {
 
 std::string LiveState::page() const {
     const std::lock_guard lock(mutex_);
-    return page_;
+    if (good_build_ == 0) return report_page_;
+    return add_live_script(good_page_, good_build_);
 }
 
 BuildEvent LiveState::latest() const {

@@ -20,7 +20,7 @@ public:
     // A build succeeded with `page` (as `build` would write it). When the page
     // differs from the last good one in one element only, the event is a
     // fragment that carries it. Called from one thread at a time.
-    void publish_page(const std::string& page);
+    void publish_page(std::string page);
     // A build failed with `report`. The last good page stays; before the
     // first success the page shows the report.
     void publish_report(const std::string& report);
@@ -42,12 +42,12 @@ public:
 private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::string page_;
-    bool has_good_page_ = false;
-    // The last good page as built and its build number; only the publishing
-    // thread uses them.
+    // The last good page as built (the script is added as it is served) and
+    // its build number, 0 before the first success; then the page served is
+    // the report of the latest failed build.
     std::string good_page_;
     std::uint64_t good_build_ = 0;
+    std::string report_page_;
     BuildEvent latest_;
     bool stopping_ = false;
 };
