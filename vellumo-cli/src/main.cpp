@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "memory_tuning.hpp"
 #include "run.hpp"
 #include "vellumo/internal/file_io.hpp"
 
@@ -18,7 +17,6 @@
 namespace {
 
 int run_with(const std::vector<std::string>& args) {
-    vellumo::cli::tune_memory_for_large_documents();
     vellumo::file_io::remove_unfinished_writes_on_interrupt();
     std::ios::sync_with_stdio(false);
     const int status = vellumo::cli::run(args, std::cout, std::cerr);
