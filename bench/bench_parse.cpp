@@ -38,7 +38,7 @@ void BM_LineRules(benchmark::State& state) {
         const vellumo::parser::SourceLines lines = vellumo::parser::split_lines(source);
         auto checked = vellumo::parser::check_line_rules(lines);
         if (!checked) state.SkipWithError(checked.error().message.c_str());
-        benchmark::DoNotOptimize(lines.data());
+        benchmark::DoNotOptimize(lines.size());
     }
     set_bytes(state, source.size());
 }
@@ -56,7 +56,8 @@ void BM_Patterns(benchmark::State& state) {
     }
     std::size_t matches = 0;
     for (auto _ : state) {
-        for (const std::string_view line : lines) {
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const std::string_view line = lines[index];
             for (const auto* pattern : {&patterns->heading, &patterns->ordered_item, &patterns->bullet}) {
                 auto match = pattern->match(line);
                 if (match && *match) ++matches;

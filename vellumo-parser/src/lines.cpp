@@ -9,23 +9,18 @@ namespace vellumo::parser {
 
 // The source lines.
 
-SourceLines split_lines(std::string_view source) {
-    SourceLines lines;
+SourceLines::SourceLines(std::string_view source) : source_(source) {
     // Counted first so that the array of a large source is not regrown.
     std::size_t line_count = 1;
     for (std::size_t feed = source.find('\n'); feed != std::string_view::npos; feed = source.find('\n', feed + 1))
         ++line_count;
-    lines.reserve(line_count);
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = source.find('\n', start);
-        if (end == std::string_view::npos) break;
-        lines.push_back(source.substr(start, end - start));
-        start = end + 1;
-    }
-    lines.push_back(source.substr(start));
-    return lines;
+    starts_.reserve(line_count);
+    starts_.push_back(0);
+    for (std::size_t feed = source.find('\n'); feed != std::string_view::npos; feed = source.find('\n', feed + 1))
+        starts_.push_back(feed + 1);
 }
+
+SourceLines split_lines(std::string_view source) { return SourceLines(source); }
 
 std::string line_message(std::size_t index, std::string_view text) {
     std::string message = "Line " + std::to_string(index + 1) + ": ";
