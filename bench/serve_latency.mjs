@@ -16,14 +16,10 @@
 
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const require = createRequire(join(here, '../vellumo-cli/tests/browser/package.json'));
-const { chromium } = require('playwright-core');
+import { openChromium } from '../vellumo-cli/tests/browser/chromium.mjs';
 
 const [cli, shape = 'sample', roundsText = '20', rebuildsText = '1000'] = process.argv.slice(2);
 if (!cli) {
@@ -70,13 +66,7 @@ const url = await new Promise((resolve, reject) => {
   server.on('exit', (code) => reject(new Error(`serve ended with ${code}`)));
 });
 
-const context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
-const page = context.pages()[0] ?? await context.newPage();
+const { context, page } = await openChromium(join(workDir, 'profile'));
 await page.goto(url, { waitUntil: 'load' });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -230,8 +230,8 @@ std::optional<PageFragment> changed_fragment(std::string_view old_page, std::str
     const std::size_t suffix = common_suffix(old_page, new_page, shorter - prefix);
     if (auto fragment = fragment_between(old_page, new_page, prefix, suffix)) return fragment;
     const std::size_t late_suffix = common_suffix(old_page, new_page, shorter);
+    if (late_suffix == suffix) return std::nullopt;  // only one way to place it
     const std::size_t early_prefix = common_prefix(old_page, new_page, shorter - late_suffix);
-    if (late_suffix == suffix) return std::nullopt;
     return fragment_between(old_page, new_page, early_prefix, late_suffix);
 }
 

@@ -2,7 +2,7 @@
 // Chromium: no console error, nothing requested but the page itself, and an
 // outline whose every link leads to its section.
 //
-// Environment: VELLUMO_GUIDE (the built page), CHROMIUM (defaults to /usr/bin/chromium).
+// Environment: VELLUMO_GUIDE (the built page), CHROMIUM (see chromium.mjs).
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -10,7 +10,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { openChromium } from './chromium.mjs';
 
 const guide = process.env.VELLUMO_GUIDE;
 assert.ok(guide, 'VELLUMO_GUIDE must name the built Guide page');
@@ -22,16 +22,7 @@ const consoleErrors = [];
 before(async () => {
   workDir = mkdtempSync(join(tmpdir(), 'vellumo-guide-'));
   pageUrl = pathToFileURL(guide).href;
-  context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    viewport: { width: 1280, height: 800 },
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-  });
-  page = context.pages()[0] ?? await context.newPage();
+  ({ context, page } = await openChromium(join(workDir, 'profile')));
   page.on('request', (request) => requests.push(request.url()));
   page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));

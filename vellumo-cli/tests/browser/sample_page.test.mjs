@@ -2,7 +2,7 @@
 // headless Chromium: self-contained, styled, navigable, and free of errors.
 //
 // Environment: VELLUMO_CLI (the program), VELLUMO_SCREENSHOT (where to save a
-// full-page screenshot), CHROMIUM (defaults to /usr/bin/chromium).
+// full-page screenshot), CHROMIUM (see chromium.mjs).
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -11,7 +11,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { openChromium } from './chromium.mjs';
 
 const cli = process.env.VELLUMO_CLI;
 const screenshotPath = process.env.VELLUMO_SCREENSHOT;
@@ -28,17 +28,7 @@ before(async () => {
   execFileSync(cli, ['build', project]);
   pageUrl = pathToFileURL(join(project, 'demo.html')).href;
 
-  // A fresh profile directory per run (Chromium's --user-data-dir).
-  context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    viewport: { width: 1280, height: 800 },
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-  });
-  page = context.pages()[0] ?? await context.newPage();
+  ({ context, page } = await openChromium(join(workDir, 'profile')));
   page.on('request', (request) => requests.push(request.url()));
   page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));

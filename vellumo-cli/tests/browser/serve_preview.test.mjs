@@ -3,7 +3,7 @@
 // and keeps its scroll position, a failed build shows its report above the
 // page until it is fixed, and style sheet and image changes show up.
 //
-// Environment: VELLUMO_CLI (the program), CHROMIUM (defaults to /usr/bin/chromium).
+// Environment: VELLUMO_CLI (the program), CHROMIUM (see chromium.mjs).
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -12,7 +12,7 @@ import { once } from 'node:events';
 import { appendFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { openChromium } from './chromium.mjs';
 
 const cli = process.env.VELLUMO_CLI;
 assert.ok(cli, 'VELLUMO_CLI must name the vellumo-cli binary');
@@ -64,16 +64,7 @@ before(async () => {
   assert.ok(match, line);
   url = match[1];
 
-  context = await chromium.launchPersistentContext(join(workDir, 'profile'), {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    viewport: { width: 1280, height: 500 },
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-  });
-  page = context.pages()[0] ?? await context.newPage();
+  ({ context, page } = await openChromium(join(workDir, 'profile'), { width: 1280, height: 500 }));
   await page.goto(url, { waitUntil: 'load' });
 });
 

@@ -1,0 +1,21 @@
+// Headless Chromium as every browser test and the live preview's benchmark
+// start it: Debian's package (or CHROMIUM), driven by the pinned
+// playwright-core, with a fresh profile in `profileDir` and nothing running
+// in the background that could make requests of its own.
+
+import { chromium } from 'playwright-core';
+
+// Resolves with the browser context and its first page.
+export async function openChromium(profileDir, viewport = { width: 1280, height: 800 }) {
+  const context = await chromium.launchPersistentContext(profileDir, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    viewport,
+    args: [
+      '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+  });
+  const page = context.pages()[0] ?? await context.newPage();
+  return { context, page };
+}
