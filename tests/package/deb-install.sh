@@ -25,7 +25,7 @@ fail() {
     exit 1
 }
 is_installed() {
-    dpkg-query -W -f='${Status}' vellumo 2>/dev/null | grep -q "install ok installed"
+    dpkg-query -W -f='${Status}' vellumo 2>/dev/null | grep "install ok installed" >/dev/null
 }
 remove_package() {
     if dpkg-query -W vellumo >/dev/null 2>&1; then
@@ -96,7 +96,7 @@ complete_line() {
         printf "%s\n" "${COMPREPLY[@]}"' bash "$1"
 }
 [ "$(complete_line 'vellumo-cli b')" = build ] || fail "completing 'vellumo-cli b' offers: $(complete_line 'vellumo-cli b')"
-complete_line 'vellumo-cli build --sa' | grep -qx -- --sandbox || fail "completing 'vellumo-cli build --sa' does not offer --sandbox"
+complete_line 'vellumo-cli build --sa' | grep -x -- --sandbox >/dev/null || fail "completing 'vellumo-cli build --sa' does not offer --sandbox"
 
 echo "== a C++ project against the installed libraries"
 cp -r "$root/tests/package/consumer" "$work/consumer"

@@ -50,7 +50,13 @@ port="${port%/}"
 
 page() { curl -fsS --max-time 10 "$url"; }
 status_of() { curl -s --path-as-is -o /dev/null -w '%{http_code}' --max-time 10 "$url$1"; }
-page_has() { page | grep -qF "$1"; }
+# The whole page is read before it is searched: with pipefail, `grep -q`
+# leaving early would fail curl's write and so the check, at random.
+page_has() {
+  local body
+  body="$(page)" || return 1
+  [[ "$body" == *"$1"* ]]
+}
 
 page_has "SIDECAR Capability Demonstration" || fail "the first page lacks the title"
 page_has "/events" || fail "the served page lacks the live script"
