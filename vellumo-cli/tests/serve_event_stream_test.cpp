@@ -50,7 +50,7 @@ TEST(EventStreamTest, StartAndHeartbeat) {
 
 TEST(LiveScriptTest, ScriptGoesJustBeforeTheLastBodyEnd) {
     const std::string page = "<html><body><p>&lt;/body&gt;</p></BODY>\n</html>\n";
-    const std::string served = add_live_script(page, 4);
+    const std::string served = with_live_script(page, 4).text();
     const std::size_t script = served.find("<script data-vellumo-live=\"4\">");
     ASSERT_NE(script, std::string::npos);
     EXPECT_EQ(served.substr(0, script), "<html><body><p>&lt;/body&gt;</p>");
@@ -60,13 +60,39 @@ TEST(LiveScriptTest, ScriptGoesJustBeforeTheLastBodyEnd) {
 }
 
 TEST(LiveScriptTest, PageWithoutBodyEndGetsTheScriptAtTheEnd) {
-    const std::string served = add_live_script("<p>x</p>", 1);
+    const std::string served = with_live_script("<p>x</p>", 1).text();
     EXPECT_TRUE(served.starts_with("<p>x</p><script data-vellumo-live=\"1\">"));
     EXPECT_TRUE(served.ends_with("</script>\n"));
 }
 
+TEST(LiveScriptTest, EveryRangeOfTheServedPageIsWrittenFromItsPieces) {
+    for (const std::string page : {"<body>ab</body>", "<p>x</p>", ""}) {
+        const ServedPage served = with_live_script(page, 7);
+        const std::string text = served.text();
+        ASSERT_EQ(text.size(), served.size());
+        for (std::size_t offset = 0; offset <= text.size() + 1; ++offset) {
+            for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{9}, text.size(), std::size_t(-1)}) {
+                std::string written;
+                EXPECT_TRUE(served.write_range(offset, length, [&](std::string_view piece) {
+                    EXPECT_FALSE(piece.empty());
+                    written += piece;
+                    return true;
+                }));
+                EXPECT_EQ(written, offset < text.size() ? text.substr(offset, length) : "") << offset << " " << length;
+            }
+        }
+    }
+}
+
+TEST(LiveScriptTest, AFailedWriteStopsTheRange) {
+    const ServedPage served = with_live_script("<body>ab</body>", 1);
+    int writes = 0;
+    EXPECT_FALSE(served.write_range(0, served.size(), [&](std::string_view) { return ++writes == 0; }));
+    EXPECT_EQ(writes, 1);
+}
+
 TEST(LiveScriptTest, ReportPageEscapesTheReport) {
-    const std::string page = report_page("Error: <b> & </body>\n", 1);
+    const std::string page = report_page("Error: <b> & </body>\n", 1).text();
     EXPECT_NE(page.find("Error: &lt;b&gt; &amp; &lt;/body&gt;\n</pre>"), std::string::npos);
     EXPECT_NE(page.find("id=\"vellumo-live-report\""), std::string::npos);
 }
@@ -76,15 +102,15 @@ TEST(LiveStateTest, BuildsAreNumberedAndTheLastGoodPageStays) {
     EXPECT_EQ(state.latest().build, 0u);
     state.publish_report("Error: first\n");
     EXPECT_EQ(state.latest(), (BuildEvent{1, BuildEventKind::report, "Error: first\n"}));
-    EXPECT_NE(state.page().find("Error: first"), std::string::npos);
+    EXPECT_NE(state.page()->text().find("Error: first"), std::string::npos);
 
     state.publish_page("<body>good</body>");
     EXPECT_EQ(state.latest(), (BuildEvent{2, BuildEventKind::page, {}}));
-    EXPECT_EQ(state.page(), add_live_script("<body>good</body>", 2));
+    EXPECT_EQ(state.page()->text(), with_live_script("<body>good</body>", 2).text());
 
     state.publish_report("Error: second\n");
     EXPECT_EQ(state.latest().build, 3u);
-    EXPECT_EQ(state.page(), add_live_script("<body>good</body>", 2));
+    EXPECT_EQ(state.page()->text(), with_live_script("<body>good</body>", 2).text());
 }
 
 TEST(LiveStateTest, AnEditInsideOneSectionIsPublishedAsAFragmentOfTheLastGoodPage) {
@@ -97,7 +123,7 @@ TEST(LiveStateTest, AnEditInsideOneSectionIsPublishedAsAFragmentOfTheLastGoodPag
     state.publish_page(second);
     // Made against build 1, the last good page, not the failed build 2.
     EXPECT_EQ(state.latest(), (BuildEvent{3, BuildEventKind::fragment, "1 b\n<section id=\"b\"><p>2</p></section>"}));
-    EXPECT_EQ(state.page(), add_live_script(second, 3));
+    EXPECT_EQ(state.page()->text(), with_live_script(second, 3).text());
     state.publish_page(second);  // unchanged: a page event
     EXPECT_EQ(state.latest(), (BuildEvent{4, BuildEventKind::page, {}}));
 }

@@ -76,9 +76,18 @@ std::string bind_failure_reason(const std::string& host, int port) {
     return reason;
 }
 
+// Written straight from the shared page: a request thread holds no copy of
+// it, and a large page costs its memory once however many requests it has.
 void answer_page(const LiveState& state, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
-    res.set_content(state.page(), "text/html; charset=utf-8");
+    std::shared_ptr<const ServedPage> served = state.page();
+    const std::size_t size = served->size();
+    res.set_content_provider(size, "text/html; charset=utf-8",
+                             [served](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 return served->write_range(offset, length, [&sink](std::string_view piece) {
+                                     return sink.write(piece.data(), piece.size());
+                                 });
+                             });
 }
 
 // The stream starts with the latest build's event, then sends each newer one

@@ -1,6 +1,7 @@
 #include "serve/live_script.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "vellumo/internal/text.hpp"
 
@@ -161,17 +162,38 @@ std::string live_script(std::uint64_t build) {
     return "<script data-vellumo-live=\"" + std::to_string(build) + "\">" + body + "</script>\n";
 }
 
-std::string add_live_script(std::string_view page, std::uint64_t build) {
+ServedPage with_live_script(std::string page, std::uint64_t build) {
     const std::size_t at = std::min(last_body_end(page), page.size());
+    return ServedPage{std::move(page), at, live_script(build)};
+}
+
+bool ServedPage::write_range(std::size_t offset, std::size_t length,
+                             const std::function<bool(std::string_view)>& write) const {
+    const std::string_view pieces[] = {std::string_view(page).substr(0, script_at), script,
+                                       std::string_view(page).substr(script_at)};
+    const std::size_t end = offset + std::min(length, size() - std::min(offset, size()));
+    std::size_t piece_start = 0;
+    for (const std::string_view piece : pieces) {
+        const std::size_t piece_end = piece_start + piece.size();
+        const std::size_t from = std::max(offset, piece_start);
+        const std::size_t to = std::min(end, piece_end);
+        if (from < to && !write(piece.substr(from - piece_start, to - from))) return false;
+        piece_start = piece_end;
+    }
+    return true;
+}
+
+std::string ServedPage::text() const {
     std::string out;
-    out.reserve(page.size() + script_body.size() + 32);
-    out += page.substr(0, at);
-    out += live_script(build);
-    out += page.substr(at);
+    out.reserve(size());
+    write_range(0, size(), [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 
-std::string report_page(std::string_view report, std::uint64_t build) {
+ServedPage report_page(std::string_view report, std::uint64_t build) {
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<title>Build failed</title>\n</head>\n<body>\n"
@@ -179,7 +201,7 @@ std::string report_page(std::string_view report, std::uint64_t build) {
         "color:#5c0000;font:14px/1.45 ui-monospace,monospace;white-space:pre-wrap\">";
     page += escape_html(report);
     page += "</pre>\n</body>\n</html>\n";
-    return add_live_script(page, build);
+    return with_live_script(std::move(page), build);
 }
 
 }  // namespace vellumo::cli::serve

@@ -10,20 +10,21 @@ namespace vellumo::cli::serve {
 void LiveState::publish_page(std::string page) {
     // Only this thread writes the good page, so it may read it unlocked.
     std::optional<PageFragment> fragment;
-    if (good_build_ != 0) fragment = changed_fragment(good_page_, page);
+    if (good_build_ != 0) fragment = changed_fragment(served_->page, page);
     // Data lines carry line feeds only; a carriage return would not survive.
     if (fragment && fragment->html.find('\r') != std::string::npos) fragment.reset();
+    // Only this thread numbers the builds too.
+    const std::uint64_t build = latest_.build + 1;
+    std::shared_ptr<const ServedPage> served = std::make_shared<const ServedPage>(with_live_script(std::move(page), build));
     {
         const std::lock_guard lock(mutex_);
-        const std::uint64_t build = latest_.build + 1;
         if (fragment)
             latest_ = BuildEvent{build, BuildEventKind::fragment,
                                  std::to_string(good_build_) + " " + fragment->id + "\n" + fragment->html};
         else
             latest_ = BuildEvent{build, BuildEventKind::page, {}};
-        good_page_ = std::move(page);
+        served_.swap(served);  // the old page is let go of after the lock
         good_build_ = build;
-        report_page_.clear();
     }
     changed_.notify_all();
 }
@@ -32,16 +33,15 @@ void LiveState::publish_report(const std::string& report) {
     {
         const std::lock_guard lock(mutex_);
         const std::uint64_t build = latest_.build + 1;
-        if (good_build_ == 0) report_page_ = report_page(report, build);
+        if (good_build_ == 0) served_ = std::make_shared<const ServedPage>(report_page(report, build));
         latest_ = BuildEvent{build, BuildEventKind::report, report};
     }
     changed_.notify_all();
 }
 
-std::string LiveState::page() const {
+std::shared_ptr<const ServedPage> LiveState::page() const {
     const std::lock_guard lock(mutex_);
-    if (good_build_ == 0) return report_page_;
-    return add_live_script(good_page_, good_build_);
+    return served_;
 }
 
 BuildEvent LiveState::latest() const {

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "serve/event_stream.hpp"
+#include "serve/live_script.hpp"
 
 namespace vellumo::cli::serve {
 
@@ -25,8 +27,9 @@ public:
     // first success the page shows the report.
     void publish_report(const std::string& report);
 
-    // The page for GET /, with the live script.
-    std::string page() const;
+    // The page for GET /, with the live script. Shared with the requests that
+    // are sending it, so a new build does not pull it away from under them.
+    std::shared_ptr<const ServedPage> page() const;
     // The latest build's event; build 0 with no report before the first build.
     BuildEvent latest() const;
 
@@ -42,12 +45,10 @@ public:
 private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    // The last good page as built (the script is added as it is served) and
-    // its build number, 0 before the first success; then the page served is
-    // the report of the latest failed build.
-    std::string good_page_;
+    // The last good page and its build number; before the first success
+    // (build number 0) the report of the latest failed build.
+    std::shared_ptr<const ServedPage> served_ = std::make_shared<const ServedPage>();
     std::uint64_t good_build_ = 0;
-    std::string report_page_;
     BuildEvent latest_;
     bool stopping_ = false;
 };
