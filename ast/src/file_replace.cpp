@@ -187,11 +187,44 @@ private:
     sigset_t previous_;
 };
 
+// The target of the link at `path`, through every further link, when it leads
+// into /proc, where links stand for the open files of a process: /dev/stdout
+// is one. Replacing such a link would take a path of the system away (as root,
+// /dev/stdout itself), and what it stands for cannot be replaced in one step.
+std::optional<fs::path> process_file_link_target(const fs::path& path) {
+    std::error_code error;
+    if (fs::weakly_canonical(fs::absolute(path, error).parent_path(), error).string().starts_with("/proc/"))
+        return path;
+    fs::path at = path;
+    for (int hop = 0; hop < 40; ++hop) {  // the system's own limit on a chain of links
+        fs::path target = fs::read_symlink(at, error);
+        if (error) return std::nullopt;
+        if (target.is_relative()) target = at.parent_path() / target;
+        target = target.lexically_normal();
+        if (target.string().starts_with("/proc/")) return target;
+        at = std::move(target);
+    }
+    return std::nullopt;
+}
+
+// A link at an output path is replaced, never written through, when it leads
+// to a regular file or to nothing. Leading anywhere else, it fails as the
+// file it leads to would.
+[[nodiscard]] Result<void> link_replace_check(const fs::path& path) {
+    if (const auto target = process_file_link_target(path))
+        return fail("refusing to replace a link to an open file of a process: " + target->string());
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    if (const FileKind kind = kind_of_mode(status.st_mode); kind != FileKind::regular)
+        return fail(not_regular_file_reason(kind));
+    return {};
+}
+
 [[nodiscard]] Result<void> replace_check(const fs::path& path) {
     struct stat status {};
     // An unreachable path is left to the write, which reports why.
     if (::lstat(path.c_str(), &status) != 0) return {};
-    if (S_ISLNK(status.st_mode)) return {};
+    if (S_ISLNK(status.st_mode)) return link_replace_check(path);
     if (const FileKind kind = kind_of_mode(status.st_mode); kind != FileKind::regular)
         return fail(not_regular_file_reason(kind));
     // A file the user made read-only stays protected, as when it was written in place.

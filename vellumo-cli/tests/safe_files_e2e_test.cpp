@@ -287,13 +287,26 @@ TEST(SpecialFiles, OutputsThatAreNotRegularFilesFailBeforeAnythingIsWritten) {
     dir.write("doc.vlm", valid_source);
     make_fifo(dir / "pipe.html");
     fs::create_directories(dir / "folder.html");
+    // A link is replaced only when it leads to a regular file or to nothing.
+    fs::create_symlink("pipe.html", dir / "pipe-link.html");
+    fs::create_symlink("folder.html", dir / "folder-link.html");
+    fs::create_symlink("/dev/null", dir / "null-link.html");
+    // A link into /proc stands for an open file of the program (as
+    // /dev/stdout does): replacing it would take it away from the system.
+    fs::create_symlink("/proc/self/fd/1", dir / "stdout-link.html");
     const auto report = [](const std::string& path, const std::string& cause) {
         return "Error: failed to write output HTML file: " + path + "\n\nCaused by:\n    " + cause + "\n";
     };
+    const std::string open_file_link = "refusing to replace a link to an open file of a process: /proc/self/fd/1";
     const std::pair<std::string, std::string> cases[] = {
         {"pipe.html", report("pipe.html", "not a regular file (FIFO)")},
         {"/dev/null", report("/dev/null", "not a regular file (character device)")},
         {"folder.html", report("folder.html", os_text::directory_as_file)},
+        {"pipe-link.html", report("pipe-link.html", "not a regular file (FIFO)")},
+        {"folder-link.html", report("folder-link.html", os_text::directory_as_file)},
+        {"null-link.html", report("null-link.html", "not a regular file (character device)")},
+        {"stdout-link.html", report("stdout-link.html", open_file_link)},
+        {"/proc/self/fd/1", report("/proc/self/fd/1", open_file_link)},
     };
     for (const auto& [output, expected_err] : cases) {
         const auto run = run_program({"build", "doc.vlm", "-o", output, "--base-json", "base.json"}, dir.path());
@@ -301,6 +314,8 @@ TEST(SpecialFiles, OutputsThatAreNotRegularFilesFailBeforeAnythingIsWritten) {
         EXPECT_EQ(run.err, expected_err);
         EXPECT_FALSE(fs::exists(dir / "base.json")) << output;
     }
+    for (const char* link : {"pipe-link.html", "folder-link.html", "null-link.html", "stdout-link.html"})
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
     const auto parse_run = run_program({"parse", "doc.vlm", "-o", "pipe.html"}, dir.path());
     EXPECT_EQ(parse_run.status, 1);
     EXPECT_EQ(parse_run.err, "Error: failed to write output file: pipe.html\n\nCaused by:\n    not a regular file (FIFO)\n");

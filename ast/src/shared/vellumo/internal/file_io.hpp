@@ -75,9 +75,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Whether `path` may be replaced by write_pieces: it is absent, a symbolic
-// link, or a regular file that this process may write. A directory, a named
-// pipe or a device fails with the reason.
+// Whether `path` may be replaced by write_pieces: it is absent, a regular file
+// that this process may write, or a symbolic link to a regular file or to
+// nothing. A directory, a named pipe or a device fails with the reason, as
+// does a link to one, or a link into /proc (/dev/stdout and the like).
 [[nodiscard]] Result<void> check_replaceable(const std::filesystem::path& path);
 
 // Removes the new files of unfinished writes when the process is interrupted
