@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -110,6 +111,22 @@ TEST_F(ServeTest, EveryOtherPathIsNotFound) {
         EXPECT_EQ(http_get(port, target).status, 404) << target;
     }
     EXPECT_EQ(http_get(port, "/?reload=1").status, 200);
+    EXPECT_EQ(serve.stop(SIGINT), 0);
+}
+
+TEST_F(ServeTest, OpenEventStreamsLeaveRoomForThePage) {
+    ServeProcess serve({"serve", "demo", "--port", "0"}, dir_);
+    const int port = serve.port();
+    ASSERT_NE(port, 0);
+    std::vector<std::unique_ptr<EventStream>> streams;
+    for (int i = 0; i < 12; ++i) {
+        streams.push_back(std::make_unique<EventStream>(port));
+        ASSERT_TRUE(streams.back()->next()) << "stream " << i;
+    }
+    const HttpAnswer refused = http_get(port, "/events");
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.body, "Too many open live previews; this one tries again in a few seconds.\n");
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(http_get(port, "/").status, 200) << i;
     EXPECT_EQ(serve.stop(SIGINT), 0);
 }
 

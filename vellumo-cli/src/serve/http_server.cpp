@@ -6,6 +6,7 @@
 // API of the platform (Winsock on Windows) and its socket_t.
 #include <httplib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -21,8 +22,11 @@ namespace {
 // How often an idle event stream is written to: a browser that went away is
 // noticed then, and its thread freed.
 constexpr auto heartbeat_interval = std::chrono::seconds(5);
-// Threads answering requests; each open event stream holds one.
+// Threads answering requests; each open event stream holds one for as long
+// as it is open, so streams may take only some of them: however many pages
+// follow the preview, GET / is still answered.
 constexpr std::size_t request_threads = 16;
+constexpr std::size_t max_event_streams = 12;
 
 #ifdef _WIN32
 std::string last_socket_error_text() {
@@ -90,15 +94,45 @@ void answer_page(const LiveState& state, httplib::Response& res) {
                              });
 }
 
+// One of the places for an open event stream, taken while fewer than
+// max_event_streams are open and given back when the stream's response, and
+// with it the last copy of this, is gone.
+class StreamPlace {
+public:
+    static std::shared_ptr<StreamPlace> take(std::atomic<std::size_t>& open) {
+        std::size_t count = open.load();
+        do {
+            if (count >= max_event_streams) return nullptr;
+        } while (!open.compare_exchange_weak(count, count + 1));
+        return std::shared_ptr<StreamPlace>(new StreamPlace(open));
+    }
+    ~StreamPlace() { --open_; }
+    StreamPlace(const StreamPlace&) = delete;
+    StreamPlace& operator=(const StreamPlace&) = delete;
+
+private:
+    explicit StreamPlace(std::atomic<std::size_t>& open) : open_(open) {}
+    std::atomic<std::size_t>& open_;
+};
+
 // The stream starts with the latest build's event, then sends each newer one
 // as it comes (a build finished while the stream was busy is skipped for the
-// latest: only the current state matters), with heartbeats in between.
-void answer_events(const LiveState& state, httplib::Response& res) {
+// latest: only the current state matters), with heartbeats in between. With
+// every place taken it is refused (503); the page's script asks again later.
+void answer_events(const LiveState& state, std::atomic<std::size_t>& open_streams, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
+    auto place = StreamPlace::take(open_streams);
+    if (!place) {
+        res.status = 503;
+        res.set_header("Retry-After", "5");
+        res.set_content("Too many open live previews; this one tries again in a few seconds.\n",
+                        "text/plain; charset=utf-8");
+        return;
+    }
     res.set_header("X-Accel-Buffering", "no");
     auto seen = std::make_shared<std::uint64_t>(0);
     auto started = std::make_shared<bool>(false);
-    res.set_chunked_content_provider("text/event-stream", [&state, seen, started](std::size_t, httplib::DataSink& sink) {
+    res.set_chunked_content_provider("text/event-stream", [&state, place, seen, started](std::size_t, httplib::DataSink& sink) {
         std::string text;
         if (!*started) {
             *started = true;
@@ -126,6 +160,7 @@ void answer_events(const LiveState& state, httplib::Response& res) {
 }  // namespace
 
 struct PreviewServer::Impl {
+    std::atomic<std::size_t> open_streams{0};  // outlives the server's threads
     httplib::Server server;
     int port = 0;
 };
@@ -146,8 +181,11 @@ Result<std::unique_ptr<PreviewServer>> PreviewServer::bind(const std::string& ho
     server.set_keep_alive_timeout(1);
     server.set_read_timeout(2);
     server.Get("/", [&state](const httplib::Request&, httplib::Response& res) { answer_page(state, res); });
-    server.Get("/events", [&state](const httplib::Request&, httplib::Response& res) { answer_events(state, res); });
+    server.Get("/events", [&state, &open = impl->open_streams](const httplib::Request&, httplib::Response& res) {
+        answer_events(state, open, res);
+    });
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return;  // a refusal that says why
         const std::string text = res.status == 404 ? "404 Not Found\n" : std::to_string(res.status) + "\n";
         res.set_content(text, "text/plain; charset=utf-8");
     });

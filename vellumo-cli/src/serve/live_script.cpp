@@ -48,7 +48,7 @@ constexpr std::string_view script_body = R"js(
     overlay.textContent = text;
   };
   const removeOverlay = () => { if (overlay) { overlay.remove(); overlay = null; } };
-  const events = new EventSource('/events');
+  let events = null;
   const reload = () => {
     events.close();
     sessionStorage.setItem(key, JSON.stringify([window.scrollX, window.scrollY]));
@@ -112,17 +112,25 @@ constexpr std::string_view script_body = R"js(
     target.replaceWith(document.adoptNode(element));
     shown = build;
   };
-  events.addEventListener('report', (e) => showReport(e.data));
-  events.addEventListener('fragment', (e) => {
-    const build = Number(e.lastEventId);
-    if (build <= shown) return removeOverlay();
-    applyFragment(build, e.data);
-  });
-  events.addEventListener('page', (e) => {
-    const build = Number(e.lastEventId);
-    if (build <= shown) return removeOverlay();
-    update(build);
-  });
+  const listen = () => {
+    events = new EventSource('/events');
+    events.addEventListener('report', (e) => showReport(e.data));
+    events.addEventListener('fragment', (e) => {
+      const build = Number(e.lastEventId);
+      if (build <= shown) return removeOverlay();
+      applyFragment(build, e.data);
+    });
+    events.addEventListener('page', (e) => {
+      const build = Number(e.lastEventId);
+      if (build <= shown) return removeOverlay();
+      update(build);
+    });
+    // A refused stream (every place taken) is not retried by the browser.
+    events.addEventListener('error', () => {
+      if (events.readyState === EventSource.CLOSED) setTimeout(listen, 5000);
+    });
+  };
+  listen();
   window.addEventListener('pagehide', () => events.close());
 })();
 )js";
