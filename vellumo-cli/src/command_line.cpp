@@ -108,7 +108,10 @@ struct Definition {
         serve->add_option("--port", v.serve_port, "Port to listen on; 0 takes a free port (default: 8000)")
             ->option_text("PORT")
             ->check(CLI::Range(0, 65535));
-        value_option(*serve, "--host", v.serve_host, "HOST", "Address to listen on (default: 127.0.0.1)");
+        value_option(*serve, "--host", v.serve_host, "HOST", "Address to listen on (default: 127.0.0.1)")
+            ->check(CLI::Validator(
+                [](const std::string& host) { return host.empty() ? std::string("the host must not be empty") : ""; },
+                "", "non-empty"));
 
         help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
         value_option(*help, "subcommand", v.help_topic, "SUBCOMMAND", "The subcommand whose help to print");

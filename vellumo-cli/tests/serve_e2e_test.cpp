@@ -321,6 +321,8 @@ TEST_F(ServeTest, HelpAndUsageErrors) {
     std::string err;
     EXPECT_EQ(run_to_end({"serve", "--port", "70000"}, dir_, &err), 2);
     EXPECT_EQ(run_to_end({"serve", "--no-strict=true"}, dir_, &err), 2);
+    EXPECT_EQ(run_to_end({"serve", "--host", ""}, dir_, &err), 2);
+    EXPECT_EQ(err, "--host: the host must not be empty\nRun with --help for more information.\n");
     ServeProcess help({"help", "serve"}, dir_);
     EXPECT_EQ(help.wait_for_exit(), 0);
     const auto line = help.first_line();
