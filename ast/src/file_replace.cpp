@@ -187,10 +187,11 @@ private:
     sigset_t previous_;
 };
 
-// The target of the link at `path`, through every further link, when it leads
-// into /proc, where links stand for the open files of a process: /dev/stdout
-// is one. Replacing such a link would take a path of the system away (as root,
-// /dev/stdout itself), and what it stands for cannot be replaced in one step.
+// Where the link at `path` enters /proc, following every further link (or
+// `path` itself when it lies there): links in /proc stand for the open files
+// of a process, and /dev/stdout is one of those. Replacing such a link would
+// take a path of the system away (as root, /dev/stdout itself), and what it
+// stands for cannot be replaced in one step.
 std::optional<fs::path> process_file_link_target(const fs::path& path) {
     std::error_code error;
     if (fs::weakly_canonical(fs::absolute(path, error).parent_path(), error).string().starts_with("/proc/"))

@@ -132,7 +132,8 @@ void answer_events(const LiveState& state, std::atomic<std::size_t>& open_stream
     res.set_header("X-Accel-Buffering", "no");
     auto seen = std::make_shared<std::uint64_t>(0);
     auto started = std::make_shared<bool>(false);
-    res.set_chunked_content_provider("text/event-stream", [&state, place, seen, started](std::size_t, httplib::DataSink& sink) {
+    // The provider holds the place: it is given back when the response is gone.
+    const auto provide = [&state, place, seen, started](std::size_t, httplib::DataSink& sink) {
         std::string text;
         if (!*started) {
             *started = true;
@@ -154,7 +155,8 @@ void answer_events(const LiveState& state, std::atomic<std::size_t>& open_stream
             }
         }
         return sink.write(text.data(), text.size());
-    });
+    };
+    res.set_chunked_content_provider("text/event-stream", provide);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ void LiveState::publish_page(std::string page) {
     if (fragment && fragment->html.find('\r') != std::string::npos) fragment.reset();
     // Only this thread numbers the builds too.
     const std::uint64_t build = latest_.build + 1;
-    std::shared_ptr<const ServedPage> served = std::make_shared<const ServedPage>(with_live_script(std::move(page), build));
+    auto served = std::make_shared<const ServedPage>(with_live_script(std::move(page), build));
     {
         const std::lock_guard lock(mutex_);
         if (fragment)
