@@ -113,21 +113,22 @@ constexpr std::string_view script_body = R"js(
     shown = build;
   };
   const listen = () => {
-    events = new EventSource('/events');
-    events.addEventListener('report', (e) => showReport(e.data));
-    events.addEventListener('fragment', (e) => {
+    const source = new EventSource('/events');
+    events = source;
+    source.addEventListener('report', (e) => showReport(e.data));
+    source.addEventListener('fragment', (e) => {
       const build = Number(e.lastEventId);
       if (build <= shown) return removeOverlay();
       applyFragment(build, e.data);
     });
-    events.addEventListener('page', (e) => {
+    source.addEventListener('page', (e) => {
       const build = Number(e.lastEventId);
       if (build <= shown) return removeOverlay();
       update(build);
     });
     // A refused stream (every place taken) is not retried by the browser.
-    events.addEventListener('error', () => {
-      if (events.readyState === EventSource.CLOSED) setTimeout(listen, 5000);
+    source.addEventListener('error', () => {
+      if (source.readyState === EventSource.CLOSED) setTimeout(listen, 5000);
     });
   };
   listen();

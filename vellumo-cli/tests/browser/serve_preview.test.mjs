@@ -1,7 +1,8 @@
 // Runs `vellumo-cli serve` on the sample project and watches the preview in
 // headless Chromium while the project is edited: the page reloads in place
 // and keeps its scroll position, a failed build shows its report above the
-// page until it is fixed, and style sheet and image changes show up.
+// page until it is fixed, style sheet and image changes show up, and a page
+// turned away while every update stream is taken listens again later.
 //
 // Environment: VELLUMO_CLI (the program), CHROMIUM (see chromium.mjs).
 
@@ -9,6 +10,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { once } from 'node:events';
+import http from 'node:http';
 import { appendFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -156,6 +158,36 @@ test('a figure added in the SIDECAR shows, and its image is watched from then on
   await page.waitForFunction(() => document.querySelector('img[alt="Added figure"]')?.naturalWidth === 111, null, wait);
   writeFileSync(image, svg(222));
   await page.waitForFunction(() => document.querySelector('img[alt="Added figure"]')?.naturalWidth === 222, null, wait);
+});
+
+test('a page refused an update stream, every place being taken, listens again once one is free', async () => {
+  // The open page holds one of the server's 12 places for update streams;
+  // these take the other 11.
+  const others = await Promise.all(Array.from({ length: 11 }, () => new Promise((resolve, reject) => {
+    const request = http.get(`${url}events`, (response) => {
+      assert.equal(response.statusCode, 200);
+      resolve(request);
+    });
+    request.on('error', reject);
+  })));
+  const second = await context.newPage();
+  try {
+    const refused = second.waitForResponse((r) => r.url().endsWith('/events') && r.status() === 503, wait);
+    await second.goto(url, { waitUntil: 'load' });
+    await refused;
+    const accepted = second.waitForResponse((r) => r.url().endsWith('/events') && r.status() === 200,
+      { timeout: 30000 });
+    // The server frees a place when its next heartbeat finds the stream gone.
+    for (const request of others) request.destroy();
+    await accepted;
+    replaceIn(join(project, 'input.vlm'), 'The SIDECAR layer can', 'The listening layer can');
+    await second.waitForFunction(() => document.body.innerText.includes('The listening layer can'), null, wait);
+    replaceIn(join(project, 'input.vlm'), 'The listening layer can', 'The SIDECAR layer can');
+    await page.waitForFunction(() => document.body.innerText.includes('The SIDECAR layer can'), null, wait);
+  } finally {
+    await second.close();
+    for (const request of others) request.destroy();
+  }
 });
 
 test('a page with scripts of its own is reloaded, at the same scroll position', async () => {
