@@ -15,6 +15,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The whole text a served page sends.
+std::string served_text(const ServedPage& served) {
+    std::string out;
+    served.write_range(0, served.size(), [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
+    return out;
+}
+
 TEST(EventStreamTest, PageEventCarriesTheBuildNumber) {
     EXPECT_EQ(format_event({7, BuildEventKind::page, {}}), "id: 7\nevent: page\ndata: 7\n\n");
 }
@@ -50,7 +60,7 @@ TEST(EventStreamTest, StartAndHeartbeat) {
 
 TEST(LiveScriptTest, ScriptGoesJustBeforeTheLastBodyEnd) {
     const std::string page = "<html><body><p>&lt;/body&gt;</p></BODY>\n</html>\n";
-    const std::string served = with_live_script(page, 4).text();
+    const std::string served = served_text(with_live_script(page, 4));
     const std::size_t script = served.find("<script data-vellumo-live=\"4\">");
     ASSERT_NE(script, std::string::npos);
     EXPECT_EQ(served.substr(0, script), "<html><body><p>&lt;/body&gt;</p>");
@@ -60,7 +70,7 @@ TEST(LiveScriptTest, ScriptGoesJustBeforeTheLastBodyEnd) {
 }
 
 TEST(LiveScriptTest, PageWithoutBodyEndGetsTheScriptAtTheEnd) {
-    const std::string served = with_live_script("<p>x</p>", 1).text();
+    const std::string served = served_text(with_live_script("<p>x</p>", 1));
     EXPECT_TRUE(served.starts_with("<p>x</p><script data-vellumo-live=\"1\">"));
     EXPECT_TRUE(served.ends_with("</script>\n"));
 }
@@ -68,7 +78,8 @@ TEST(LiveScriptTest, PageWithoutBodyEndGetsTheScriptAtTheEnd) {
 TEST(LiveScriptTest, EveryRangeOfTheServedPageIsWrittenFromItsPieces) {
     for (const std::string page : {"<body>ab</body>", "<p>x</p>", ""}) {
         const ServedPage served = with_live_script(page, 7);
-        const std::string text = served.text();
+        const std::string text = served.page.substr(0, served.script_at) + served.script +
+                                 served.page.substr(served.script_at);
         ASSERT_EQ(text.size(), served.size());
         for (std::size_t offset = 0; offset <= text.size() + 1; ++offset) {
             for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{9}, text.size(), std::size_t(-1)}) {
@@ -92,7 +103,7 @@ TEST(LiveScriptTest, AFailedWriteStopsTheRange) {
 }
 
 TEST(LiveScriptTest, ReportPageEscapesTheReport) {
-    const std::string page = report_page("Error: <b> & </body>\n", 1).text();
+    const std::string page = served_text(report_page("Error: <b> & </body>\n", 1));
     EXPECT_NE(page.find("Error: &lt;b&gt; &amp; &lt;/body&gt;\n</pre>"), std::string::npos);
     EXPECT_NE(page.find("id=\"vellumo-live-report\""), std::string::npos);
 }
@@ -102,15 +113,15 @@ TEST(LiveStateTest, BuildsAreNumberedAndTheLastGoodPageStays) {
     EXPECT_EQ(state.latest().build, 0u);
     state.publish_report("Error: first\n");
     EXPECT_EQ(state.latest(), (BuildEvent{1, BuildEventKind::report, "Error: first\n"}));
-    EXPECT_NE(state.page()->text().find("Error: first"), std::string::npos);
+    EXPECT_NE(served_text(*state.page()).find("Error: first"), std::string::npos);
 
     state.publish_page("<body>good</body>");
     EXPECT_EQ(state.latest(), (BuildEvent{2, BuildEventKind::page, {}}));
-    EXPECT_EQ(state.page()->text(), with_live_script("<body>good</body>", 2).text());
+    EXPECT_EQ(served_text(*state.page()), served_text(with_live_script("<body>good</body>", 2)));
 
     state.publish_report("Error: second\n");
     EXPECT_EQ(state.latest().build, 3u);
-    EXPECT_EQ(state.page()->text(), with_live_script("<body>good</body>", 2).text());
+    EXPECT_EQ(served_text(*state.page()), served_text(with_live_script("<body>good</body>", 2)));
 }
 
 TEST(LiveStateTest, AnEditInsideOneSectionIsPublishedAsAFragmentOfTheLastGoodPage) {
@@ -123,7 +134,7 @@ TEST(LiveStateTest, AnEditInsideOneSectionIsPublishedAsAFragmentOfTheLastGoodPag
     state.publish_page(second);
     // Made against build 1, the last good page, not the failed build 2.
     EXPECT_EQ(state.latest(), (BuildEvent{3, BuildEventKind::fragment, "1 b\n<section id=\"b\"><p>2</p></section>"}));
-    EXPECT_EQ(state.page()->text(), with_live_script(second, 3).text());
+    EXPECT_EQ(served_text(*state.page()), served_text(with_live_script(second, 3)));
     state.publish_page(second);  // unchanged: a page event
     EXPECT_EQ(state.latest(), (BuildEvent{4, BuildEventKind::page, {}}));
 }

@@ -192,16 +192,6 @@ bool ServedPage::write_range(std::size_t offset, std::size_t length,
     return true;
 }
 
-std::string ServedPage::text() const {
-    std::string out;
-    out.reserve(size());
-    write_range(0, size(), [&out](std::string_view piece) {
-        out += piece;
-        return true;
-    });
-    return out;
-}
-
 ServedPage report_page(std::string_view report, std::uint64_t build) {
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"

@@ -28,8 +28,6 @@ struct ServedPage {
     // at most three pieces; false as soon as a write returns false.
     bool write_range(std::size_t offset, std::size_t length,
                      const std::function<bool(std::string_view)>& write) const;
-    // The whole served text.
-    [[nodiscard]] std::string text() const;
 };
 
 // `page` with the script going just before its last "</body>" (in any letter

@@ -19,3 +19,21 @@ export async function openChromium(profileDir, viewport = { width: 1280, height:
   const page = context.pages()[0] ?? await context.newPage();
   return { context, page };
 }
+
+// Opens the page at `pageUrl` and resolves once it has loaded, with what it
+// did on the way: every URL it requested besides itself and `data:` ones
+// (`otherRequests`, which should stay empty for a self-contained page), and
+// every console error and uncaught exception (`errors`), both kept up to date.
+export async function openRecordedPage(profileDir, pageUrl) {
+  const { context, page } = await openChromium(profileDir);
+  const otherRequests = [];
+  const errors = [];
+  page.on('request', (request) => {
+    const url = request.url();
+    if (url !== pageUrl && !url.startsWith('data:')) otherRequests.push(url);
+  });
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(pageUrl, { waitUntil: 'load' });
+  return { context, page, otherRequests, errors };
+}

@@ -10,23 +10,17 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { openChromium } from './chromium.mjs';
+import { openRecordedPage } from './chromium.mjs';
 
 const guide = process.env.VELLUMO_GUIDE;
 assert.ok(guide, 'VELLUMO_GUIDE must name the built Guide page');
 
-let workDir, context, page, pageUrl;
-const requests = [];
-const consoleErrors = [];
+let workDir, context, page, otherRequests, consoleErrors;
 
 before(async () => {
   workDir = mkdtempSync(join(tmpdir(), 'vellumo-guide-'));
-  pageUrl = pathToFileURL(guide).href;
-  ({ context, page } = await openChromium(join(workDir, 'profile')));
-  page.on('request', (request) => requests.push(request.url()));
-  page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
-  page.on('pageerror', (error) => consoleErrors.push(String(error)));
-  await page.goto(pageUrl, { waitUntil: 'load' });
+  ({ context, page, otherRequests, errors: consoleErrors } =
+    await openRecordedPage(join(workDir, 'profile'), pathToFileURL(guide).href));
 });
 
 after(async () => {
@@ -36,7 +30,7 @@ after(async () => {
 
 test('the Guide loads without console errors and requests nothing else', () => {
   assert.deepEqual(consoleErrors, []);
-  assert.deepEqual(requests.filter((url) => url !== pageUrl && !url.startsWith('data:')), []);
+  assert.deepEqual(otherRequests, []);
 });
 
 test('every outline link leads to its section, and the last one scrolls into view', async () => {

@@ -11,28 +11,21 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { openChromium } from './chromium.mjs';
+import { openRecordedPage } from './chromium.mjs';
 
 const cli = process.env.VELLUMO_CLI;
 const screenshotPath = process.env.VELLUMO_SCREENSHOT;
 assert.ok(cli, 'VELLUMO_CLI must name the vellumo-cli binary');
 
-let workDir, context, page, pageUrl;
-const requests = [];
-const consoleErrors = [];
+let workDir, context, page, otherRequests, consoleErrors;
 
 before(async () => {
   workDir = mkdtempSync(join(tmpdir(), 'vellumo-browser-'));
   const project = join(workDir, 'demo');
   execFileSync(cli, ['init', project]);
   execFileSync(cli, ['build', project]);
-  pageUrl = pathToFileURL(join(project, 'demo.html')).href;
-
-  ({ context, page } = await openChromium(join(workDir, 'profile')));
-  page.on('request', (request) => requests.push(request.url()));
-  page.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
-  page.on('pageerror', (error) => consoleErrors.push(String(error)));
-  await page.goto(pageUrl, { waitUntil: 'load' });
+  ({ context, page, otherRequests, errors: consoleErrors } =
+    await openRecordedPage(join(workDir, 'profile'), pathToFileURL(join(project, 'demo.html')).href));
 });
 
 after(async () => {
@@ -41,8 +34,7 @@ after(async () => {
 });
 
 test('the page requests nothing but itself', () => {
-  const external = requests.filter((url) => url !== pageUrl && !url.startsWith('data:'));
-  assert.deepEqual(external, []);
+  assert.deepEqual(otherRequests, []);
 });
 
 test('the header logo and the injected figure decode', async () => {
