@@ -43,7 +43,7 @@ void check_document(const vellumo::ast::Document& doc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view source(reinterpret_cast<const char*>(data), size);
-    const auto result = vellumo::parser::parse_document(source);
+    const auto result = vellumo::parser::parse_document(std::string(source));
     if (!result) {
         check_error(result.error());
         return 0;

@@ -58,7 +58,7 @@ bool names_special_files(std::string_view input) {
 
 const ast::Document& sample_tree() {
     static const ast::Document tree = [] {
-        auto parsed = vellumo::parser::parse_document(vellumo::fuzz::sample_file("input.vlm"));
+        auto parsed = vellumo::parser::parse_document(std::string(vellumo::fuzz::sample_file("input.vlm")));
         require(parsed.has_value(), "the sample source parses");
         return *std::move(parsed);
     }();
@@ -66,7 +66,7 @@ const ast::Document& sample_tree() {
 }
 
 ast::Document final_tree(std::string_view source, std::string_view sidecar) {
-    auto parsed = vellumo::parser::parse_document(source);
+    auto parsed = vellumo::parser::parse_document(std::string(source));
     const ast::Document& base = parsed ? *parsed : sample_tree();
     std::ostringstream warnings;
     auto injected = vellumo::inject::inject_sidecar(base, sidecar, false, warnings);

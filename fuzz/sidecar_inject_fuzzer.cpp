@@ -24,7 +24,7 @@ namespace ast = vellumo::ast;
 
 const ast::Document& base_tree() {
     static const ast::Document tree = [] {
-        auto parsed = vellumo::parser::parse_document(vellumo::fuzz::sample_file("input.vlm"));
+        auto parsed = vellumo::parser::parse_document(std::string(vellumo::fuzz::sample_file("input.vlm")));
         require(parsed.has_value(), "the sample source parses");
         return *std::move(parsed);
     }();

@@ -1,5 +1,7 @@
 #include "vellumo/ast/document.hpp"
 
+#include <ostream>
+
 namespace vellumo::ast {
 
 const char* node_type_tag(const Node& node) {
@@ -8,5 +10,7 @@ const char* node_type_tag(const Node& node) {
     static_assert(std::size(tags) == Node::kind_count);
     return tags[node.index()];
 }
+
+std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.view(); }
 
 }  // namespace vellumo::ast

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
+#include <string>
+
 namespace vellumo::ast {
 namespace {
 
@@ -17,6 +21,36 @@ TEST(Document, DeepCopyIsIndependentAndKeepsEmptyPresentValues) {
     ASSERT_TRUE(copy.subtitle.has_value());
     copy.children[0].get_if<SectionNode>()->children.clear();
     EXPECT_EQ(base.children[0].get_if<SectionNode>()->children.size(), 1u);
+}
+
+TEST(SharedText, ComparesByCharactersWhereverTheyAreStored) {
+    const auto store = std::make_shared<const std::string>("one two");
+    const SharedText part(store, std::string_view(*store).substr(4));
+    EXPECT_EQ(part, SharedText("two"));
+    EXPECT_EQ(part, "two");
+    EXPECT_EQ(part, std::string("two"));
+    EXPECT_EQ(part, std::string_view("two"));
+    EXPECT_NE(part, "one");
+    EXPECT_EQ(SharedText(), "");
+    EXPECT_TRUE(SharedText().empty());
+    std::ostringstream printed;
+    printed << part;
+    EXPECT_EQ(printed.str(), "two");
+}
+
+// A text keeps its store: neither the store's first owner nor the node the
+// text was copied from going away leaves it pointing at freed bytes (the
+// sanitizer build would report it).
+TEST(SharedText, KeepsItsStoreAlive) {
+    auto store = std::make_shared<const std::string>("a paragraph of the source");
+    Paragraph copied;
+    {
+        Paragraph original{SharedText(store, std::string_view(*store).substr(2, 9)), "p-1-0"};
+        store.reset();
+        copied = original;
+    }
+    EXPECT_EQ(copied.text, "paragraph");
+    EXPECT_EQ(copied.text.str(), "paragraph");
 }
 
 TEST(Document, MapsIgnoreInsertionOrder) {

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: vellumo-embed-example PAGE [RENDER_ROOT]\n";
         return 2;
     }
-    auto base = vellumo::parser::parse_document(source);
+    auto base = vellumo::parser::parse_document(std::string(source));
     if (!base) return fail_with(base.error());
 
     std::ostringstream warnings;  // strict: problems are errors, no warnings are written

@@ -2,7 +2,7 @@
 
 // Vellumo as a library: everything a program that embeds it uses.
 //
-//   vellumo::parser::parse_document    TEXT source -> BASE AST
+//   vellumo::parser::parse_document    TEXT source -> BASE AST (which keeps the source)
 //   vellumo::inject::inject_sidecar    BASE AST + sidecar text -> FINAL AST
 //   vellumo::render::load_render_inputs, vellumo::render::render_html
 //                                      tree + files below a render root -> HTML page

@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t input_bytes = default_input_bytes;
 
 ast::Document parse_or_die(std::string_view source) {
-    auto document = parser::parse_document(source);
+    auto document = parser::parse_document(std::string(source));
     if (!document) throw std::runtime_error(document.error().message);
     return std::move(*document);
 }

@@ -30,7 +30,7 @@ ast::Document nested_tree(const NestedReclassify& input) {
 
 std::string paragraph_text(const ast::Node& node) {
     const auto* paragraph = node.get_if<ast::Paragraph>();
-    return paragraph ? paragraph->text : "<not a paragraph>";
+    return paragraph ? paragraph->text.str() : "<not a paragraph>";
 }
 
 TEST(HostileNestingTree, NestingBeyond256LevelsIsRefused) {

@@ -18,7 +18,7 @@ using parser::parse_document;
 constexpr std::size_t input_bytes = default_input_bytes;
 
 std::string parse_error(std::string_view source) {
-    auto document = parse_document(source);
+    auto document = parse_document(std::string(source));
     if (document) return "<no error>";
     EXPECT_TRUE(document.error().causes.empty());
     return document.error().message;

@@ -62,7 +62,7 @@ struct Case {
 };
 
 ast::Document parse_or_die(std::string_view source) {
-    auto document = parser::parse_document(source);
+    auto document = parser::parse_document(std::string(source));
     if (!document) {
         std::fprintf(stderr, "input does not parse: %s\n", document.error().message.c_str());
         std::exit(2);
@@ -71,7 +71,7 @@ ast::Document parse_or_die(std::string_view source) {
 }
 
 std::size_t parse_outcome(std::string_view source) {
-    auto document = parser::parse_document(source);
+    auto document = parser::parse_document(std::string(source));
     return document ? document->children.size() : document.error().message.size();
 }
 

@@ -21,7 +21,7 @@ constexpr const char* html_context = "failed to write output HTML file: ";
 [[nodiscard]] Result<ast::Document> read_base_ast(const BuildPlan& plan) {
     auto source = file_io::read_text(plan.input_file);
     if (!source) return forward_error(std::move(source), "failed to read input file: " + display(plan.input_file));
-    return parser::parse_document(*source);
+    return parser::parse_document(*std::move(source));
 }
 
 // The injected tree, or nothing when there is no sidecar: the FINAL AST is

@@ -12,10 +12,8 @@ Result<void> run_parse(const ParseCommand& command) {
     auto source = file_io::read_text(command.input);
     if (!source) return forward_error(std::move(source), "failed to read input file: " + display(command.input));
 
-    auto document = parser::parse_document(*source);
+    auto document = parser::parse_document(*std::move(source));
     if (!document) return forward_error(std::move(document));
-    source->clear();
-    source->shrink_to_fit();
 
     const std::string write_context = "failed to write output file: ";
     if (auto checked = check_outputs({{write_context, "output file", command.o}}, {{"input file", command.input}});

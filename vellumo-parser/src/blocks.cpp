@@ -97,7 +97,7 @@ Result<BlockRead> read_paragraph(const BodyView& body, std::size_t first, std::s
         ++next;
     }
     ast::Paragraph node;
-    node.text = text::trim(joined_lines(body.lines, first, next - 1));
+    node.text = body.text_of(text::trim(joined_lines(body.lines, first, next - 1)));
     node.node_id = paragraph_id(number, paragraph);
     return BlockRead{std::move(node), next};
 }
@@ -146,7 +146,7 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
         if (record.level < level) break;
         if (record.level > level) return fail_at_line(record.line_index, "Invalid nested bullet structure.");
 
-        ast::ListItemNode item{std::string(record.text), {}, bullet_item_id(owner.number, owner.list, position)};
+        ast::ListItemNode item{owner.body.text_of(record.text), {}, bullet_item_id(owner.number, owner.list, position)};
         ++position;
         if (position < records.size() && records[position].level == level + 1) {
             auto children = build_bullet_items(records, level + 1, position, owner);
@@ -165,7 +165,7 @@ Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std:
                                    std::size_t list) {
     auto records = read_records(body, first);
     if (!records) return forward_error(std::move(records));
-    auto items = build_bullet_items(*records, 0, 0, BulletListOwner{number, list});
+    auto items = build_bullet_items(*records, 0, 0, BulletListOwner{body, number, list});
     if (!items) return forward_error(std::move(items));
     ast::BulletList node;
     node.items = std::move(items->items);
@@ -196,7 +196,7 @@ Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std
             return fail_at_line(index, "Numbered list must be sequential: expected " + std::to_string(expected) +
                                            ", got " + std::to_string(*written) + ".");
         const std::size_t position = node.items.size();
-        node.items.push_back({std::string(text::trim((*item)->group(2))), {}, ordered_item_id(number, list, position)});
+        node.items.push_back({body.text_of(text::trim((*item)->group(2))), {}, ordered_item_id(number, list, position)});
         ++expected;
     }
     node.node_id = ordered_list_id(number, list);

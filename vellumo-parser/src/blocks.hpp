@@ -51,9 +51,11 @@ struct BulletRecord {
     std::size_t line_index = 0;
 };
 
-// The section number as written and the list's index among the section's
+// The body the list is read from (whose source the item texts share), and
+// the section number as written and the list's index among the section's
 // lists, which together name the items.
 struct BulletListOwner {
+    const BodyView& body;
     std::string_view number;
     std::size_t list = 0;
 };

@@ -2,6 +2,10 @@
 
 #include "vellumo/parser.hpp"
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "front_matter.hpp"
 #include "lines.hpp"
 #include "patterns.hpp"
@@ -32,10 +36,12 @@ ast::Document assemble(FrontMatter front, std::vector<ast::Node> sections) {
 
 }  // namespace
 
-Result<ast::Document> parse_document(std::string_view source) {
-    const SourceLines lines = split_lines(source);
+Result<ast::Document> parse_document(std::string source_text) {
+    // The tree's paragraph and list item texts are parts of the source.
+    const auto source = std::make_shared<const std::string>(std::move(source_text));
+    const SourceLines lines = split_lines(*source);
     if (auto checked = check_line_rules(lines); !checked) return forward_error(std::move(checked));
-    if (auto checked = check_utf8(source, lines); !checked) return forward_error(std::move(checked));
+    if (auto checked = check_utf8(*source, lines); !checked) return forward_error(std::move(checked));
 
     auto patterns = Patterns::compile();
     if (!patterns) return forward_error(std::move(patterns));
@@ -46,7 +52,7 @@ Result<ast::Document> parse_document(std::string_view source) {
     auto front = parse_front_matter(lines, boundary->front_end, *patterns);
     if (!front) return forward_error(std::move(front));
 
-    auto sections = parse_body(BodyView{.lines = lines, .start = boundary->body_start, .patterns = *patterns});
+    auto sections = parse_body(BodyView{.source = source, .lines = lines, .start = boundary->body_start, .patterns = *patterns});
     if (!sections) return forward_error(std::move(sections));
 
     return assemble(*std::move(front), *std::move(sections));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +28,12 @@ namespace vellumo::parser {
 [[nodiscard]] Result<bool> is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start,
                                            const Pattern& heading);
 
-// What the section and block readers share: the lines, where the body starts
-// (the heading-line rule depends on it) and the compiled patterns.
+// What the section and block readers share: the source the lines come from,
+// the lines, where the body starts (the heading-line rule depends on it) and
+// the compiled patterns.
 
 struct BodyView {
+    const std::shared_ptr<const std::string>& source;
     const SourceLines& lines;
     std::size_t start = 0;
     const Patterns& patterns;
@@ -44,6 +47,8 @@ struct BodyView {
     [[nodiscard]] Result<std::optional<PatternMatch>> match(const Pattern& pattern, std::size_t index) const {
         return match_on_line(pattern, lines[index], index);
     }
+    // A node text that is `part` of the source, sharing its bytes.
+    [[nodiscard]] ast::SharedText text_of(std::string_view part) const { return ast::SharedText(source, part); }
 };
 
 // Conversion of the digit runs that "\d" accepts (section number components,

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "parser_test_support.hpp"
+#include "vellumo/parser.hpp"
 
 namespace vellumo::parser {
 namespace {
@@ -150,6 +152,24 @@ TEST(Blocks, IdentifiersCarryTheNumberAsWrittenAndRestartPerSection) {
               "    item li-1.1-b0-0 \"only a list\"\n"
               "section 2 \"Sub\" level=1 id=sec-2 line=21\n"
               "  paragraph p-2-0 \"Text.\"\n");
+}
+
+// The tree's texts are parts of the source it keeps: each one stands where the
+// source has it, and outlives both the caller's source and the document (the
+// sanitizer build would report a text pointing at freed bytes).
+TEST(Blocks, TextsArePartsOfTheSourceAndOutliveTheDocument) {
+    ast::Paragraph paragraph;
+    ast::ListItemNode item;
+    {
+        auto document = parse_document(in_section("Some text\nsecond line\n\n- an item\n"));
+        ASSERT_TRUE(document.has_value()) << document.error().message;
+        auto& section = document->children.at(0).as<ast::SectionNode>();
+        paragraph = std::move(section.children.at(0).as<ast::Paragraph>());
+        item = section.children.at(1).as<ast::BulletList>().items.at(0);
+        EXPECT_EQ(item.text.data() - paragraph.text.data(), std::string_view("Some text\nsecond line\n\n- ").size());
+    }
+    EXPECT_EQ(paragraph.text, "Some text\nsecond line");
+    EXPECT_EQ(item.text, "an item");
 }
 
 }  // namespace

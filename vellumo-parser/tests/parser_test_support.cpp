@@ -43,14 +43,14 @@ std::string with_front_matter(std::string_view body) {
 }
 
 std::string parse_error(std::string_view source) {
-    const auto result = parse_document(source);
+    const auto result = parse_document(std::string(source));
     if (result) return "<no error>";
     EXPECT_TRUE(result.error().causes.empty()) << result.error().message;
     return result.error().message;
 }
 
 std::string outline(std::string_view source) {
-    const auto result = parse_document(source);
+    const auto result = parse_document(std::string(source));
     if (!result) return result.error().message;
     std::string out;
     for (const ast::Node& node : result->children) {

@@ -158,7 +158,7 @@ TEST(PatternWhiteSpace, PatternsWithoutWhiteSpaceClassesAreUnchanged) {
 // The parse error, or the stored metadata (one "key=value" line each) followed
 // by the outline of the body.
 std::string parsed(std::string_view source) {
-    const auto document = parse_document(source);
+    const auto document = parse_document(std::string(source));
     if (!document) return document.error().message;
     std::string out;
     for (const auto& [key, value] : document->metadata) out += key + "=" + value + "\n";

@@ -1,8 +1,9 @@
 #pragma once
 
 // The document tree that every stage passes on. The BASE AST (from the parser)
-// and the FINAL AST (after the sidecar) are both a Document. Plain owned data:
-// copying a Document copies the whole tree.
+// and the FINAL AST (after the sidecar) are both a Document. Plain values:
+// copying a Document copies the whole tree, except that the texts of its
+// paragraphs and list items (SharedText) share their unchanging bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "vellumo/ast/shared_text.hpp"
 
 namespace vellumo::ast {
 
@@ -67,14 +70,14 @@ struct SectionNode {
 };
 
 struct ListItemNode {
-    std::string text;
+    SharedText text;
     std::vector<ListItemNode> children;
     std::string node_id;
     friend bool operator==(const ListItemNode&, const ListItemNode&) = default;
 };
 
 struct Paragraph {
-    std::string text;
+    SharedText text;
     std::string node_id;
     friend bool operator==(const Paragraph&, const Paragraph&) = default;
 };

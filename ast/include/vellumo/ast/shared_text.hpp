@@ -1,0 +1,51 @@
+#pragma once
+
+// The text of a paragraph or a list item: immutable, and cheap to copy.
+//
+// Those texts are most of a document, and the parser takes each one straight
+// from the source. A SharedText is a part of a text store that it keeps alive,
+// so a tree holds its source once instead of a copy of each text, and copying
+// a tree (as the sidecar does) copies no text at all. A SharedText made from a
+// std::string is the only user of its own store.
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vellumo::ast {
+
+class SharedText {
+public:
+    SharedText() = default;
+    // Implicit, like the std::string that a text field held before.
+    SharedText(std::string text)
+        : store_(std::make_shared<const std::string>(std::move(text))), view_(*store_) {}
+    SharedText(const char* text) : SharedText(std::string(text)) {}
+    // `part` of `store`, which the text keeps alive. `part` must lie within *store.
+    SharedText(std::shared_ptr<const std::string> store, std::string_view part)
+        : store_(std::move(store)), view_(part) {}
+
+    [[nodiscard]] std::string_view view() const { return view_; }
+    operator std::string_view() const { return view_; }
+    [[nodiscard]] std::string str() const { return std::string(view_); }
+    [[nodiscard]] const char* data() const { return view_.data(); }
+    [[nodiscard]] std::size_t size() const { return view_.size(); }
+    [[nodiscard]] bool empty() const { return view_.empty(); }
+
+    // Texts compare by their characters, wherever they are stored.
+    friend bool operator==(const SharedText& a, const SharedText& b) { return a.view_ == b.view_; }
+    friend bool operator==(const SharedText& a, std::string_view b) { return a.view_ == b; }
+    friend bool operator==(const SharedText& a, const std::string& b) { return a.view_ == b; }
+    friend bool operator==(const SharedText& a, const char* b) { return a.view_ == b; }
+
+private:
+    std::shared_ptr<const std::string> store_;
+    std::string_view view_;
+};
+
+std::ostream& operator<<(std::ostream& out, const SharedText& text);
+
+}  // namespace vellumo::ast
