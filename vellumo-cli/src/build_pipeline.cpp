@@ -82,6 +82,24 @@ void add_render_files(const render::RenderInputs& render_inputs, std::vector<Inp
     return page;
 }
 
+// The BASE AST JSON, then the FINAL AST JSON, each when asked for. Without a
+// sidecar both are the text of the same tree, made once for the two files.
+[[nodiscard]] Result<void> write_tree_json(const BuildPlan& plan, const ast::Document& base,
+                                           const ast::Document& final_ast) {
+    if (plan.base_json_out && plan.final_json_out && &final_ast == &base)
+        return write_json_files(base, {*plan.base_json_out, base_json_context + display(*plan.base_json_out)},
+                                {*plan.final_json_out, final_json_context + display(*plan.final_json_out)});
+    if (plan.base_json_out) {
+        if (auto r = write_with_context(write_json_file(*plan.base_json_out, base), base_json_context, *plan.base_json_out);
+            !r)
+            return forward_error(std::move(r));
+    }
+    if (plan.final_json_out)
+        return write_with_context(write_json_file(*plan.final_json_out, final_ast), final_json_context,
+                                  *plan.final_json_out);
+    return {};
+}
+
 }  // namespace
 
 Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
@@ -106,17 +124,7 @@ Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
     // trees' JSON files come before it in the pipeline, so they are written
     // even when the page cannot be, and their failures are reported first.
     auto page = write_page(plan, final_ast, *render_inputs);
-    if (plan.base_json_out) {
-        if (auto r = write_with_context(write_json_file(*plan.base_json_out, *base), base_json_context, *plan.base_json_out);
-            !r)
-            return forward_error(std::move(r));
-    }
-    if (plan.final_json_out) {
-        if (auto r = write_with_context(write_json_file(*plan.final_json_out, final_ast), final_json_context,
-                                        *plan.final_json_out);
-            !r)
-            return forward_error(std::move(r));
-    }
+    if (auto written = write_tree_json(plan, *base, final_ast); !written) return forward_error(std::move(written));
     if (!page) return forward_error(std::move(page));
     return write_with_context(page->commit(), html_context, plan.html_out);
 }

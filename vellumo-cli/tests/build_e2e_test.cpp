@@ -183,6 +183,47 @@ TEST(BuildFileMode, UnwritableHtmlLeavesBothAstFiles) {
     EXPECT_TRUE(fs::exists(dir / "f.json"));
 }
 
+// Without a sidecar both JSON files hold the text of the one tree. They are
+// still put in place one after the other: a failing BASE AST JSON stops the
+// build before the FINAL one, and a failing FINAL one keeps the BASE one.
+TEST(BuildFileMode, EachJsonOutputFailsOnItsOwnWithoutSidecar) {
+    struct Case {
+        std::string name;
+        std::string base_json;
+        std::string final_json;
+        std::string report;
+        bool base_written;
+        bool final_written;
+    };
+    const auto missing = [](const std::string& context, const std::string& path) {
+        return "Error: failed to write " + context + ": " + path + "\n\nCaused by:\n    " +
+               os_text::missing_directory + "\n";
+    };
+    const Case cases[] = {
+        {"BASE fails", "missing/b.json", "f.json", missing("BASE AST JSON", "missing/b.json"), false, false},
+        {"FINAL fails", "b.json", "missing/f.json", missing("FINAL AST JSON", "missing/f.json"), true, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("doc.vlm", valid_source);
+        const auto run = run_program(
+            {"build", "doc.vlm", "-o", "out.html", "--base-json", c.base_json, "--final-json", c.final_json},
+            dir.path());
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, c.report) << c.name;
+        EXPECT_EQ(fs::exists(dir / c.base_json), c.base_written) << c.name;
+        EXPECT_EQ(fs::exists(dir / c.final_json), c.final_written) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "out.html")) << c.name;
+        if (c.base_written) {
+            // The same text as a build that writes the BASE AST JSON alone.
+            const auto alone = run_program({"build", "doc.vlm", "-o", "alone.html", "--base-json", "alone.json"},
+                                           dir.path());
+            ASSERT_EQ(alone.status, 0) << alone.err;
+            EXPECT_EQ(read_file(dir / c.base_json), read_file(dir / "alone.json")) << c.name;
+        }
+    }
+}
+
 TEST(BuildLenientMode, WarningsGoToStandardErrorAndTheBuildSucceeds) {
     TempDir dir;
     make_project(dir,
