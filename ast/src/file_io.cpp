@@ -3,10 +3,13 @@
 
 #include "vellumo/internal/file_io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "vellumo/ast/arena.hpp"
 
 #include "file_kind.hpp"
 #include "vellumo/internal/text.hpp"
@@ -50,7 +53,8 @@ std::string system_message(DWORD error_number) {
 // Windows file names are UTF-16; the narrow fopen would read the path in the
 // ANSI code page. Only disk files are read: a pipe or a console device would
 // block or never end.
-[[nodiscard]] Result<std::string> read_regular_file(const std::filesystem::path& path) {
+template <typename Bytes>
+[[nodiscard]] Result<void> read_regular_file(const std::filesystem::path& path, Bytes& bytes) {
     clear_failure();
     FileHandle file(_wfopen(path.c_str(), L"rb"));
     if (!file) return fail(last_failure());
@@ -60,7 +64,6 @@ std::string system_message(DWORD error_number) {
                                             : type == FILE_TYPE_CHAR ? FileKind::character_device
                                                                      : FileKind::other));
 
-    std::string bytes;
     LARGE_INTEGER size;
     if (GetFileSizeEx(handle, &size) && size.QuadPart > 0) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     char buffer[1 << 16];
@@ -73,7 +76,7 @@ std::string system_message(DWORD error_number) {
             break;
         }
     }
-    return bytes;
+    return {};
 }
 
 #else
@@ -94,7 +97,8 @@ private:
 
 // Opened without blocking, so that a named pipe with no writer cannot hold the
 // program; its kind is then checked before anything is read.
-[[nodiscard]] Result<std::string> read_regular_file(const std::filesystem::path& path) {
+template <typename Bytes>
+[[nodiscard]] Result<void> read_regular_file(const std::filesystem::path& path, Bytes& bytes) {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) return fail(os_error_text(errno));
     struct stat status {};
@@ -102,7 +106,6 @@ private:
     if (const FileKind kind = kind_of_mode(status.st_mode); kind != FileKind::regular)
         return fail(not_regular_file_reason(kind));
 
-    std::string bytes;
     if (status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
     while (true) {
@@ -114,10 +117,41 @@ private:
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    return bytes;
+    return {};
 }
 
 #endif
+
+// A file's bytes in an arena of their own, whose large blocks a large file
+// fills in a few large pages.
+class ArenaBytes {
+public:
+    void reserve(std::size_t capacity) {
+        if (capacity > capacity_) move_to_room_for(capacity);
+    }
+    void append(const char* bytes, std::size_t count) {
+        if (count == 0) return;
+        // A file that grows while it is read: what is read so far moves on.
+        if (count > capacity_ - size_) move_to_room_for(std::max(capacity_ * 2, size_ + count));
+        std::memcpy(data_ + size_, bytes, count);
+        size_ += count;
+    }
+    [[nodiscard]] std::string_view view() const { return {data_, size_}; }
+    [[nodiscard]] ast::SharedText text() && { return ast::SharedText(std::move(arena_), view()); }
+
+private:
+    void move_to_room_for(std::size_t capacity) {
+        char* const data = static_cast<char*>(arena_->allocate(capacity, 1));
+        if (size_ > 0) std::memcpy(data, data_, size_);
+        data_ = data;
+        capacity_ = capacity;
+    }
+
+    std::shared_ptr<ast::Arena> arena_ = std::make_shared<ast::Arena>();
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 }  // namespace
 
@@ -180,13 +214,30 @@ std::string path_to_utf8(const std::filesystem::path& path) { return path.native
 
 #endif
 
-Result<std::string> read_bytes(const std::filesystem::path& path) { return read_regular_file(path); }
+Result<std::string> read_bytes(const std::filesystem::path& path) {
+    std::string bytes;
+    if (auto read = read_regular_file(path, bytes); !read) return forward_error(std::move(read));
+    return bytes;
+}
+
+namespace {
+
+constexpr const char* not_utf8 = "stream did not contain valid UTF-8";
+
+}  // namespace
 
 Result<std::string> read_text(const std::filesystem::path& path) {
     auto bytes = read_bytes(path);
     if (!bytes) return forward_error(std::move(bytes));
-    if (!text::is_valid_utf8(*bytes)) return fail("stream did not contain valid UTF-8");
+    if (!text::is_valid_utf8(*bytes)) return fail(not_utf8);
     return bytes;
+}
+
+Result<ast::SharedText> read_shared_text(const std::filesystem::path& path) {
+    ArenaBytes bytes;
+    if (auto read = read_regular_file(path, bytes); !read) return forward_error(std::move(read));
+    if (!text::is_valid_utf8(bytes.view())) return fail(not_utf8);
+    return std::move(bytes).text();
 }
 
 }  // namespace vellumo::file_io

@@ -241,7 +241,7 @@ void write_optional_hints(Writer& w, const std::optional<RenderHints>& hints) {
 
 void write_node(Writer& w, const Node& node);
 
-void write_nodes(Writer& w, const std::vector<Node>& nodes) {
+void write_nodes(Writer& w, const NodeList& nodes) {
     w.open('[');
     for (const auto& node : nodes) {
         w.element();
@@ -254,7 +254,7 @@ void write_nodes(Writer& w, const std::vector<Node>& nodes) {
 // The fields of a list item after its optional "type" key.
 void write_list_item_fields(Writer& w, const ListItemNode& item);
 
-void write_items(Writer& w, const std::vector<ListItemNode>& items) {
+void write_items(Writer& w, const ItemList& items) {
     w.open('[');
     for (const auto& item : items) {
         w.element();
@@ -364,7 +364,7 @@ struct NodeVisitor {
         w.string(a.node_id);
     }
 
-    void list(const std::vector<ListItemNode>& items, const std::string& node_id) const {
+    void list(const ItemList& items, const std::string& node_id) const {
         w.field("items");
         write_items(w, items);
         w.field("node_id");

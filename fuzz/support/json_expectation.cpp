@@ -65,13 +65,13 @@ Json from_item_fields(const ast::ListItemNode& item, Json out) {
     return out;
 }
 
-Json from_items(const std::vector<ast::ListItemNode>& items) {
+Json from_items(const ast::ItemList& items) {
     Json out = Json::array();
     for (const auto& item : items) out.push_back(from_item_fields(item, object()));
     return out;
 }
 
-Json from_nodes(const std::vector<ast::Node>& nodes);
+Json from_nodes(const ast::NodeList& nodes);
 
 struct NodeConverter {
     Json& out;
@@ -141,7 +141,7 @@ Json from_node(const ast::Node& node) {
     return out;
 }
 
-Json from_nodes(const std::vector<ast::Node>& nodes) {
+Json from_nodes(const ast::NodeList& nodes) {
     Json out = Json::array();
     for (const auto& node : nodes) out.push_back(from_node(node));
     return out;
@@ -237,7 +237,7 @@ bool optional_hints_have_finite_double(const std::optional<ast::RenderHints>& hi
     return hints && hints_have_finite_double(*hints);
 }
 
-bool nodes_have_finite_double(const std::vector<ast::Node>& nodes) {
+bool nodes_have_finite_double(const ast::NodeList& nodes) {
     for (const auto& node : nodes) {
         if (const auto* s = node.get_if<ast::SectionNode>()) {
             if (optional_hints_have_finite_double(s->render_hints) || nodes_have_finite_double(s->children)) return true;

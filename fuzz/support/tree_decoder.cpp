@@ -136,14 +136,14 @@ private:
         return item;
     }
 
-    std::vector<ast::ListItemNode> list_items(int depth) {
-        std::vector<ast::ListItemNode> items;
+    ast::ItemList list_items(int depth) {
+        ast::ItemList items;
         for (std::size_t i = count(); i > 0 && !in_.empty(); --i) items.push_back(list_item(depth + 1));
         return items;
     }
 
-    std::vector<ast::Node> nodes(int depth) {
-        std::vector<ast::Node> list;
+    ast::NodeList nodes(int depth) {
+        ast::NodeList list;
         if (depth >= max_depth) return list;
         for (std::size_t i = count(); i > 0 && !in_.empty(); --i) list.push_back(node(depth + 1));
         return list;

@@ -22,7 +22,8 @@ run("installing the libraries"
 file(GLOB_RECURSE headers RELATIVE ${prefix}/include ${prefix}/include/*)
 list(SORT headers)
 set(expected_headers
-  vellumo/ast/document.hpp vellumo/ast/json_writer.hpp vellumo/ast/shared_text.hpp vellumo/error.hpp
+  vellumo/ast/arena.hpp vellumo/ast/document.hpp vellumo/ast/json_writer.hpp vellumo/ast/shared_text.hpp
+  vellumo/error.hpp
   vellumo/inject.hpp vellumo/parser.hpp
   vellumo/render.hpp vellumo/vellumo.hpp)
 if(NOT headers STREQUAL expected_headers)

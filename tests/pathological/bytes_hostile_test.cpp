@@ -39,6 +39,9 @@ TEST(HostileBytes, RandomBytesAreRefusedAsText) {
     const auto text = file_io::read_text(dir.path() / "random.vlm");
     ASSERT_FALSE(text.has_value());
     EXPECT_EQ(text.error().message, "stream did not contain valid UTF-8");
+    const auto shared = file_io::read_shared_text(dir.path() / "random.vlm");
+    ASSERT_FALSE(shared.has_value());
+    EXPECT_EQ(shared.error().message, "stream did not contain valid UTF-8");
 }
 
 TEST(HostileBytes, EveryScalarValueIsText) {
@@ -50,6 +53,9 @@ TEST(HostileBytes, EveryScalarValueIsText) {
     const auto text = file_io::read_text(dir.path() / "valid.txt");
     ASSERT_TRUE(text.has_value()) << text.error().message;
     EXPECT_TRUE(*text == valid);
+    const auto shared = file_io::read_shared_text(dir.path() / "valid.txt");
+    ASSERT_TRUE(shared.has_value()) << shared.error().message;
+    EXPECT_TRUE(*shared == valid);
 }
 
 TEST(HostileBytes, OneBrokenSequenceAnywhereIsFound) {

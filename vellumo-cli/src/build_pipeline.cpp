@@ -19,7 +19,7 @@ constexpr const char* final_json_context = "failed to write FINAL AST JSON: ";
 constexpr const char* html_context = "failed to write output HTML file: ";
 
 [[nodiscard]] Result<ast::Document> read_base_ast(const BuildPlan& plan) {
-    auto source = file_io::read_text(plan.input_file);
+    auto source = file_io::read_shared_text(plan.input_file);
     if (!source) return forward_error(std::move(source), "failed to read input file: " + display(plan.input_file));
     return parser::parse_document(*std::move(source));
 }

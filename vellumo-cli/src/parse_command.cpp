@@ -9,7 +9,7 @@
 namespace vellumo::cli {
 
 Result<void> run_parse(const ParseCommand& command) {
-    auto source = file_io::read_text(command.input);
+    auto source = file_io::read_shared_text(command.input);
     if (!source) return forward_error(std::move(source), "failed to read input file: " + display(command.input));
 
     auto document = parser::parse_document(*std::move(source));

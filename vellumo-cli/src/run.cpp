@@ -5,7 +5,6 @@
 
 #include "build_pipeline.hpp"
 #include "init_command.hpp"
-#include "memory_tuning.hpp"
 #include "parse_command.hpp"
 #include "serve/serve_command.hpp"
 
@@ -16,14 +15,8 @@ namespace {
 struct Dispatch {
     std::ostream& out;
     std::ostream& warnings;
-    [[nodiscard]] Result<void> operator()(const ParseCommand& c) const {
-        tune_memory_for_large_documents();
-        return run_parse(c);
-    }
-    [[nodiscard]] Result<void> operator()(const BuildCommand& c) const {
-        tune_memory_for_large_documents();
-        return run_build(c, warnings);
-    }
+    [[nodiscard]] Result<void> operator()(const ParseCommand& c) const { return run_parse(c); }
+    [[nodiscard]] Result<void> operator()(const BuildCommand& c) const { return run_build(c, warnings); }
     [[nodiscard]] Result<void> operator()(const InitCommand& c) const { return run_init(c); }
     [[nodiscard]] Result<void> operator()(const ServeCommand& c) const { return run_serve(c, out, warnings); }
 };

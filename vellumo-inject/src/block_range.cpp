@@ -34,10 +34,10 @@ namespace {
 constexpr std::size_t max_nesting_depth = 256;
 
 // The deepest chain of nested blocks below `nodes`, counting at most `limit` + 1.
-std::size_t nesting_depth(const std::vector<ast::Node>& nodes, std::size_t limit) {
+std::size_t nesting_depth(const ast::NodeList& nodes, std::size_t limit) {
     std::size_t deepest = 0;
     for (const auto& node : nodes) {
-        const std::vector<ast::Node>* inner = nullptr;
+        const ast::NodeList* inner = nullptr;
         if (const auto* admonition = node.get_if<ast::AdmonitionNode>()) inner = &admonition->children;
         if (const auto* section = node.get_if<ast::SectionNode>()) inner = &section->children;
         if (!inner) continue;
@@ -62,7 +62,7 @@ Result<void> wrap_range(EditedSection section, const InjectionSpec& entry, std::
                                            "' child count " + std::to_string(count));
 
     const auto first = static_cast<std::size_t>(range.first);
-    std::vector<ast::Node> wrapped = section.children.take(first, static_cast<std::size_t>(range.last));
+    ast::NodeList wrapped = section.children.take(first, static_cast<std::size_t>(range.last));
     if (nesting_depth(wrapped, max_nesting_depth) >= max_nesting_depth) {
         for (std::size_t i = 0; i < wrapped.size(); ++i) section.children.insert(first + i, std::move(wrapped[i]));
         return fail("admonition nesting in section " + number + " would exceed " +

@@ -5,16 +5,16 @@
 
 namespace vellumo::inject {
 
-ChunkedChildren::ChunkedChildren(std::vector<ast::Node> nodes) : size_(nodes.size()) {
+ChunkedChildren::ChunkedChildren(ast::NodeList nodes) : size_(nodes.size()) {
     for (std::size_t start = 0; start < nodes.size(); start += chunk_length) {
         const auto begin = nodes.begin() + static_cast<std::ptrdiff_t>(start);
         const auto end = nodes.begin() + static_cast<std::ptrdiff_t>(std::min(start + chunk_length, nodes.size()));
-        chunks_.push_back(make_chunk(std::vector<ast::Node>(std::make_move_iterator(begin), std::make_move_iterator(end))));
+        chunks_.push_back(make_chunk(ast::NodeList(std::make_move_iterator(begin), std::make_move_iterator(end))));
     }
 }
 
-std::vector<ast::Node> ChunkedChildren::release() {
-    std::vector<ast::Node> nodes;
+ast::NodeList ChunkedChildren::release() {
+    ast::NodeList nodes;
     nodes.reserve(size_);
     for (auto& chunk : chunks_)
         nodes.insert(nodes.end(), std::make_move_iterator(chunk.nodes.begin()), std::make_move_iterator(chunk.nodes.end()));
@@ -23,7 +23,7 @@ std::vector<ast::Node> ChunkedChildren::release() {
     return nodes;
 }
 
-ChunkedChildren::Chunk ChunkedChildren::make_chunk(std::vector<ast::Node> nodes) {
+ChunkedChildren::Chunk ChunkedChildren::make_chunk(ast::NodeList nodes) {
     Chunk chunk{std::move(nodes), {}};
     for (const auto& node : chunk.nodes) count(chunk, node, true);
     return chunk;
@@ -47,7 +47,7 @@ std::pair<std::size_t, std::size_t> ChunkedChildren::locate(std::size_t position
 void ChunkedChildren::split(std::size_t chunk_index) {
     auto& nodes = chunks_[chunk_index].nodes;
     const auto middle = nodes.begin() + static_cast<std::ptrdiff_t>(nodes.size() / 2);
-    std::vector<ast::Node> upper(std::make_move_iterator(middle), std::make_move_iterator(nodes.end()));
+    ast::NodeList upper(std::make_move_iterator(middle), std::make_move_iterator(nodes.end()));
     nodes.erase(middle, nodes.end());
     chunks_[chunk_index] = make_chunk(std::move(nodes));
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(chunk_index) + 1, make_chunk(std::move(upper)));
@@ -77,8 +77,8 @@ std::optional<std::size_t> ChunkedChildren::find_counted(CountedKind kind, std::
     return std::nullopt;
 }
 
-std::vector<ast::Node> ChunkedChildren::take(std::size_t first, std::size_t last) {
-    std::vector<ast::Node> taken;
+ast::NodeList ChunkedChildren::take(std::size_t first, std::size_t last) {
+    ast::NodeList taken;
     taken.reserve(last - first + 1);
     auto [index, offset] = locate(first);
     std::size_t remaining = last - first + 1;

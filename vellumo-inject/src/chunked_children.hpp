@@ -14,26 +14,26 @@ namespace vellumo::inject {
 // instead of all of it.
 class ChunkedChildren final : public SectionChildren {
 public:
-    explicit ChunkedChildren(std::vector<ast::Node> nodes);
+    explicit ChunkedChildren(ast::NodeList nodes);
 
     // All children, in order; leaves this sequence empty.
-    std::vector<ast::Node> release();
+    ast::NodeList release();
 
     [[nodiscard]] std::size_t size() const override { return size_; }
     void insert(std::size_t position, ast::Node node) override;
     [[nodiscard]] std::optional<std::size_t> find_counted(CountedKind kind, std::uint64_t n) const override;
-    std::vector<ast::Node> take(std::size_t first, std::size_t last) override;
+    ast::NodeList take(std::size_t first, std::size_t last) override;
 
 private:
     // Chunks are split once they reach twice this length.
     static constexpr std::size_t chunk_length = 128;
 
     struct Chunk {
-        std::vector<ast::Node> nodes;
+        ast::NodeList nodes;
         std::array<std::size_t, counted_kind_count> counts{};
     };
 
-    static Chunk make_chunk(std::vector<ast::Node> nodes);
+    static Chunk make_chunk(ast::NodeList nodes);
     static void count(Chunk& chunk, const ast::Node& node, bool added);
     // The chunk that holds `position` and the offset in it; for the end, the
     // last chunk and its length. Requires at least one chunk.

@@ -5,10 +5,10 @@
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject {
-const ast::SectionNode* find_section(const std::vector<ast::Node>& nodes, std::string_view number) {
+const ast::SectionNode* find_section(const ast::NodeList& nodes, std::string_view number) {
     const std::string_view wanted = text::without_trailing_dots(number);
     // An explicit stack of (list, next index) keeps deep trees off the call stack.
-    std::vector<std::pair<const std::vector<ast::Node>*, std::size_t>> stack{{&nodes, 0}};
+    std::vector<std::pair<const ast::NodeList*, std::size_t>> stack{{&nodes, 0}};
     while (!stack.empty()) {
         auto& [list, next] = stack.back();
         if (next == list->size()) {
@@ -24,7 +24,7 @@ const ast::SectionNode* find_section(const std::vector<ast::Node>& nodes, std::s
     return nullptr;
 }
 
-ast::SectionNode* find_section(std::vector<ast::Node>& nodes, std::string_view number) {
+ast::SectionNode* find_section(ast::NodeList& nodes, std::string_view number) {
     return const_cast<ast::SectionNode*>(find_section(std::as_const(nodes), number));
 }
 

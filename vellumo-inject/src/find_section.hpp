@@ -12,7 +12,7 @@ namespace vellumo::inject {
 // stripped from both ("2.2." finds "2.2" and the other way round; nothing else
 // is trimmed). Nodes other than sections are not looked into. Null when none
 // matches.
-ast::SectionNode* find_section(std::vector<ast::Node>& nodes, std::string_view number);
-const ast::SectionNode* find_section(const std::vector<ast::Node>& nodes, std::string_view number);
+ast::SectionNode* find_section(ast::NodeList& nodes, std::string_view number);
+const ast::SectionNode* find_section(const ast::NodeList& nodes, std::string_view number);
 
 }  // namespace vellumo::inject

@@ -17,10 +17,10 @@ std::optional<std::size_t> VectorChildren::find_counted(CountedKind kind, std::u
     return std::nullopt;
 }
 
-std::vector<ast::Node> VectorChildren::take(std::size_t first, std::size_t last) {
+ast::NodeList VectorChildren::take(std::size_t first, std::size_t last) {
     const auto begin = nodes_.begin() + static_cast<std::ptrdiff_t>(first);
     const auto end = nodes_.begin() + static_cast<std::ptrdiff_t>(last) + 1;
-    std::vector<ast::Node> taken(std::make_move_iterator(begin), std::make_move_iterator(end));
+    ast::NodeList taken(std::make_move_iterator(begin), std::make_move_iterator(end));
     nodes_.erase(begin, end);
     return taken;
 }

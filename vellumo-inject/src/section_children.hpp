@@ -26,21 +26,21 @@ public:
     [[nodiscard]] virtual std::optional<std::size_t> find_counted(CountedKind kind, std::uint64_t n) const = 0;
     // Removes the children first..last (both included, last < size()) and
     // returns them in order.
-    virtual std::vector<ast::Node> take(std::size_t first, std::size_t last) = 0;
+    virtual ast::NodeList take(std::size_t first, std::size_t last) = 0;
 };
 
 // The children vector of a section, edited in place.
 class VectorChildren final : public SectionChildren {
 public:
-    explicit VectorChildren(std::vector<ast::Node>& nodes) : nodes_(nodes) {}
+    explicit VectorChildren(ast::NodeList& nodes) : nodes_(nodes) {}
 
     [[nodiscard]] std::size_t size() const override { return nodes_.size(); }
     void insert(std::size_t position, ast::Node node) override;
     [[nodiscard]] std::optional<std::size_t> find_counted(CountedKind kind, std::uint64_t n) const override;
-    std::vector<ast::Node> take(std::size_t first, std::size_t last) override;
+    ast::NodeList take(std::size_t first, std::size_t last) override;
 
 private:
-    std::vector<ast::Node>& nodes_;
+    ast::NodeList& nodes_;
 };
 
 }  // namespace vellumo::inject

@@ -128,7 +128,7 @@ TEST(RobustnessTest, RandomPrintableTextNeverCrashes) {
 // Many entries on one long section, checked against the same entries placed
 // one by one with the public functions on a plain vector.
 TEST(RobustnessTest, ManyEntriesOnOneLongSectionMatchOneByOnePlacement) {
-    std::vector<ast::Node> blocks;
+    ast::NodeList blocks;
     for (int i = 0; i < 300; ++i) blocks.push_back(i % 3 == 0 ? bullet_list("b" + std::to_string(i)) : paragraph("b" + std::to_string(i)));
     const auto base = document({section("1", blocks)});
 
@@ -165,7 +165,7 @@ TEST(RobustnessTest, LargeEntryListIsApplied) {
     for (int i = 0; i < 5'000; ++i)
         yaml += "  - type: paragraph\n    text: hello\n    target: {section: \"" + std::to_string(i % 50 + 1) +
                 "\", after_paragraph: 0}\n";
-    std::vector<ast::Node> sections;
+    ast::NodeList sections;
     for (int s = 1; s <= 50; ++s) sections.push_back(section(std::to_string(s), {paragraph("p"), paragraph("q")}));
     std::ostringstream warnings;
     auto injected = inject_sidecar(document(std::move(sections)), yaml, true, warnings);

@@ -30,10 +30,10 @@ ast::Node random_block(std::mt19937& random, int serial) {
 TEST(ChunkedChildrenTest, MatchesAPlainVectorUnderRandomEdits) {
     std::mt19937 random(20240419);
     int serial = 0;
-    std::vector<ast::Node> initial;
+    ast::NodeList initial;
     for (int i = 0; i < 300; ++i) initial.push_back(random_block(random, serial++));
 
-    std::vector<ast::Node> reference_nodes = initial;
+    ast::NodeList reference_nodes = initial;
     VectorChildren reference(reference_nodes);
     ChunkedChildren chunked(initial);
 

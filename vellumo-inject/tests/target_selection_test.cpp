@@ -51,14 +51,14 @@ TEST(ValidateTargetKeysTest, LenientWarnsAndPasses) {
 
 // 1 (holding 1.1 and a nested 4.1), 2.2., 2.20, an admonition holding a
 // section 9, and a top-level 4.1.
-std::vector<ast::Node> numbered_sections() {
+ast::NodeList numbered_sections() {
     auto one = section("1", {paragraph("p"), section("1.1"), section("4.1")});
     one.children[2].as<ast::SectionNode>().node_id = "nested-4.1";
     auto hidden = admonition("adm", "note");
     hidden.as<ast::AdmonitionNode>().children.emplace_back(section("9"));
     auto top = section("4.1");
     top.node_id = "top-4.1";
-    std::vector<ast::Node> nodes;
+    ast::NodeList nodes;
     nodes.emplace_back(std::move(one));
     nodes.emplace_back(section("2.2."));
     nodes.emplace_back(section("2.20"));

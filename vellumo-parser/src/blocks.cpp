@@ -151,12 +151,11 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
         if (position < records.size() && records[position].level == level + 1) {
             auto children = build_bullet_items(records, level + 1, position, owner);
             if (!children) return forward_error(std::move(children));
-            item.children = std::move(children->items);
+            item.children = owner.body.place(std::move(children->items));
             position = children->position;
         }
         built.items.push_back(std::move(item));
     }
-    built.items.shrink_to_fit();  // the tree lives for the whole run
     built.position = position;
     return built;
 }
@@ -168,7 +167,7 @@ Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std:
     auto items = build_bullet_items(*records, 0, 0, BulletListOwner{body, number, list});
     if (!items) return forward_error(std::move(items));
     ast::BulletList node;
-    node.items = std::move(items->items);
+    node.items = body.place(std::move(items->items));
     node.node_id = bullet_list_id(number, list);
     return BlockRead{std::move(node), first + records->size()};
 }
@@ -177,7 +176,7 @@ Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std:
 
 Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std::string_view number,
                                     std::size_t list) {
-    ast::OrderedList node;
+    std::vector<ast::ListItemNode> items;
     std::uint64_t expected = 1;
     std::size_t index = first;
     // A heading line also ends the list; it needs no test of its own here, as it
@@ -195,10 +194,12 @@ Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std
         if (*written != expected)
             return fail_at_line(index, "Numbered list must be sequential: expected " + std::to_string(expected) +
                                            ", got " + std::to_string(*written) + ".");
-        const std::size_t position = node.items.size();
-        node.items.push_back({body.text_of(text::trim((*item)->group(2))), {}, ordered_item_id(number, list, position)});
+        const std::size_t position = items.size();
+        items.push_back({body.text_of(text::trim((*item)->group(2))), {}, ordered_item_id(number, list, position)});
         ++expected;
     }
+    ast::OrderedList node;
+    node.items = body.place(std::move(items));
     node.node_id = ordered_list_id(number, list);
     return BlockRead{std::move(node), index};
 }

@@ -9,8 +9,9 @@ namespace vellumo::parser {
 
 // The source lines.
 
-SourceLines::SourceLines(std::string_view source) : source_(source) {
-    // Counted first so that the array of a large source is not regrown.
+SourceLines::SourceLines(std::string_view source)
+    : source_(source), starts_(ast::ArenaAllocator<std::size_t>(std::make_shared<ast::Arena>())) {
+    // Counted first so that the array takes one block of its arena.
     std::size_t line_count = 1;
     for (std::size_t feed = source.find('\n'); feed != std::string_view::npos; feed = source.find('\n', feed + 1))
         ++line_count;

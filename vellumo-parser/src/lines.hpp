@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "patterns.hpp"
+#include "vellumo/ast/arena.hpp"
 #include "vellumo/error.hpp"
 
 namespace vellumo::parser {
@@ -19,7 +20,8 @@ namespace vellumo::parser {
 // line and a final line feed leaves a final empty line. Carriage returns stay
 // in the line. Only where each line starts is kept (a line ends one byte
 // before the next starts): half the memory of a view per line, which for a
-// large source is a tenth of its size at the parser's peak.
+// large source is a tenth of its size at the parser's peak. The starts are
+// in an arena of their own, which goes with them.
 class SourceLines {
 public:
     SourceLines() = default;
@@ -34,7 +36,7 @@ public:
 
 private:
     std::string_view source_;
-    std::vector<std::size_t> starts_;
+    ast::ArenaVector<std::size_t> starts_;
 };
 
 SourceLines split_lines(std::string_view source);

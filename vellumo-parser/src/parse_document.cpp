@@ -15,7 +15,7 @@ namespace vellumo::parser {
 
 namespace {
 
-ast::Document assemble(FrontMatter front, std::vector<ast::Node> sections) {
+ast::Document assemble(FrontMatter front, ast::NodeList sections) {
     ast::Document document;
     document.type = "document";
     document.node_id = "doc";
@@ -36,12 +36,10 @@ ast::Document assemble(FrontMatter front, std::vector<ast::Node> sections) {
 
 }  // namespace
 
-Result<ast::Document> parse_document(std::string source_text) {
-    // The tree's paragraph and list item texts are parts of the source.
-    const auto source = std::make_shared<const std::string>(std::move(source_text));
-    const SourceLines lines = split_lines(*source);
+Result<ast::Document> parse_document(ast::SharedText source) {
+    const SourceLines lines = split_lines(source);
     if (auto checked = check_line_rules(lines); !checked) return forward_error(std::move(checked));
-    if (auto checked = check_utf8(*source, lines); !checked) return forward_error(std::move(checked));
+    if (auto checked = check_utf8(source, lines); !checked) return forward_error(std::move(checked));
 
     auto patterns = Patterns::compile();
     if (!patterns) return forward_error(std::move(patterns));
@@ -52,10 +50,15 @@ Result<ast::Document> parse_document(std::string source_text) {
     auto front = parse_front_matter(lines, boundary->front_end, *patterns);
     if (!front) return forward_error(std::move(front));
 
-    auto sections = parse_body(BodyView{.source = source, .lines = lines, .start = boundary->body_start, .patterns = *patterns});
+    // The tree's paragraph and list item texts are parts of the source, and
+    // its lists are in an arena of its own.
+    const auto arena = std::make_shared<ast::Arena>();
+    const BodyView body{
+        .source = source, .arena = arena, .lines = lines, .start = boundary->body_start, .patterns = *patterns};
+    auto sections = parse_body(body);
     if (!sections) return forward_error(std::move(sections));
 
-    return assemble(*std::move(front), *std::move(sections));
+    return assemble(*std::move(front), body.place(*std::move(sections)));
 }
 
 }  // namespace vellumo::parser

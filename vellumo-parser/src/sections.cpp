@@ -178,9 +178,7 @@ struct SectionRead {
     section.number = number;
     section.title = text::trim((*heading)->group(2));
     section.level = static_cast<std::uint8_t>(components->size());
-    section.children = std::move(content->blocks);
-    // The tree lives for the whole run; spare capacity would only add to its size.
-    section.children.shrink_to_fit();
+    section.children = body.place(std::move(content->blocks));
     section.node_id = section_id(normalised);
     section.source = ast::SourceRef{index + 1};
     return SectionRead{std::move(section), content->end};

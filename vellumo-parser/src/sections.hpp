@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,11 +30,12 @@ namespace vellumo::parser {
                                            const Pattern& heading);
 
 // What the section and block readers share: the source the lines come from,
-// the lines, where the body starts (the heading-line rule depends on it) and
-// the compiled patterns.
+// the arena the tree's lists go to, the lines, where the body starts (the
+// heading-line rule depends on it) and the compiled patterns.
 
 struct BodyView {
-    const std::shared_ptr<const std::string>& source;
+    const ast::SharedText& source;
+    const std::shared_ptr<ast::Arena>& arena;
     const SourceLines& lines;
     std::size_t start = 0;
     const Patterns& patterns;
@@ -48,7 +50,13 @@ struct BodyView {
         return match_on_line(pattern, lines[index], index);
     }
     // A node text that is `part` of the source, sharing its bytes.
-    [[nodiscard]] ast::SharedText text_of(std::string_view part) const { return ast::SharedText(source, part); }
+    [[nodiscard]] ast::SharedText text_of(std::string_view part) const { return source.part(part); }
+    // A list built on the heap, moved to the arena at its final size.
+    template <typename T>
+    [[nodiscard]] ast::ArenaVector<T> place(std::vector<T>&& built) const {
+        return ast::ArenaVector<T>(std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()),
+                                   ast::ArenaAllocator<T>(arena));
+    }
 };
 
 // Conversion of the digit runs that "\d" accepts (section number components,

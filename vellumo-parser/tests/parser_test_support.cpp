@@ -15,7 +15,7 @@ std::string in_quotes(std::string_view text) {
     return out + "\"";
 }
 
-void describe_items(std::string& out, const std::vector<ast::ListItemNode>& items, int depth) {
+void describe_items(std::string& out, const ast::ItemList& items, int depth) {
     for (const auto& item : items) {
         out += std::string(2 * depth, ' ') + "item " + item.node_id + " " + in_quotes(item.text) + "\n";
         describe_items(out, item.children, depth + 1);

@@ -120,7 +120,7 @@ public:
         node.visit([this](const auto& payload) { render(payload); });
     }
 
-    void children(const std::vector<ast::Node>& nodes) const {
+    void children(const ast::NodeList& nodes) const {
         for (const ast::Node& node : nodes) (*this)(node);
     }
 
@@ -128,7 +128,7 @@ private:
     bool enabled(std::string_view component) const { return component_enabled(config_, component); }
 
     // Renders into a text of its own, for values that later pairs still search.
-    std::string children_text(const std::vector<ast::Node>& nodes) const {
+    std::string children_text(const ast::NodeList& nodes) const {
         std::string text;
         NodeRenderer(templates_, config_, images_, text).children(nodes);
         return text;

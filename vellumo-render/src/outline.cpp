@@ -97,7 +97,7 @@ private:
 
 }  // namespace
 
-void write_outline(const std::vector<ast::Node>& children, std::optional<std::uint8_t> max_depth, const TextSink& out) {
+void write_outline(const ast::NodeList& children, std::optional<std::uint8_t> max_depth, const TextSink& out) {
     std::vector<const ast::SectionNode*> sections;
     for (const ast::Node& child : children)
         if (const auto* section = child.get_if<ast::SectionNode>()) sections.push_back(section);

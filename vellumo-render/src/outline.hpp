@@ -12,7 +12,7 @@ namespace vellumo::render {
 
 // The navigation tree of the document's top-level sections, nested by their
 // levels, written in pieces.
-void write_outline(const std::vector<ast::Node>& children, std::optional<std::uint8_t> max_depth,
+void write_outline(const ast::NodeList& children, std::optional<std::uint8_t> max_depth,
                    const std::function<void(std::string_view)>& out);
 
 }  // namespace vellumo::render

@@ -167,9 +167,9 @@ std::vector<std::string_view> shown_figure_images(const ast::Document& document,
     std::vector<std::string_view> references;
     if (!component_enabled(config, "figure")) return references;
     const bool admonitions_shown = component_enabled(config, "admonition");
-    std::vector<const std::vector<ast::Node>*> pending{&document.children};
+    std::vector<const ast::NodeList*> pending{&document.children};
     while (!pending.empty()) {
-        const std::vector<ast::Node>& nodes = *pending.back();
+        const ast::NodeList& nodes = *pending.back();
         pending.pop_back();
         for (const ast::Node& node : nodes) {
             if (const auto* figure = node.get_if<ast::FigureNode>()) references.push_back(figure->src);

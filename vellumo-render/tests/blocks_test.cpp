@@ -12,6 +12,7 @@ namespace vellumo::render {
 namespace {
 
 using ast::Node;
+using ast::NodeList;
 using test_support::list_item;
 using test_support::paragraph;
 using test_support::section_with_id;
@@ -303,7 +304,7 @@ TEST(RenderNode, TableFillsTheTableTemplate) {
 }
 
 ast::AdmonitionNode admonition(std::string level, std::optional<ast::RenderHints> hints = std::nullopt,
-                               std::vector<Node> children = {}) {
+                               NodeList children = {}) {
     return ast::AdmonitionNode{std::move(level), std::move(children), std::move(hints), "a"};
 }
 

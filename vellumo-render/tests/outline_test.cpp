@@ -11,7 +11,7 @@
 namespace {
 
 // The outline as one text.
-std::string render_outline(const std::vector<vellumo::ast::Node>& children, std::optional<std::uint8_t> max_depth) {
+std::string render_outline(const vellumo::ast::NodeList& children, std::optional<std::uint8_t> max_depth) {
     std::string outline;
     vellumo::render::write_outline(children, max_depth, [&outline](std::string_view piece) { outline += piece; });
     return outline;
@@ -43,7 +43,7 @@ TEST(RenderOutline, DocumentWithoutSectionsGivesAnEmptyTree) {
 }
 
 TEST(RenderOutline, NestsSectionsByLevel) {
-    const std::vector<ast::Node> children = {section("1", "Intro", 1), section("1.1", "Scope", 2),
+    const ast::NodeList children = {section("1", "Intro", 1), section("1.1", "Scope", 2),
                                              ast::Paragraph{"text", "p1"}, section("1.2", "Terms", 2),
                                              section("2", "Usage & Notes", 1)};
     EXPECT_EQ(render_outline(children, std::nullopt),
@@ -52,7 +52,7 @@ TEST(RenderOutline, NestsSectionsByLevel) {
 }
 
 TEST(RenderOutline, OpenLimitFollowsMaxDepth) {
-    const std::vector<ast::Node> chain = {section("1", "T", 1), section("1.1", "T", 2), section("1.1.1", "T", 3),
+    const ast::NodeList chain = {section("1", "T", 1), section("1.1", "T", 2), section("1.1.1", "T", 3),
                                           section("1.1.1.1", "T", 4), section("1.1.1.1.1", "T", 5)};
     struct Case {
         std::optional<std::uint8_t> max_depth;
@@ -96,21 +96,21 @@ TEST(RenderOutline, CountsLevelZeroAsOne) {
 
 TEST(RenderOutline, SkipsSectionsWithoutAParentOfTheLevelAbove) {
     // 1.1.1 directly under 1 is left out, with 1.1.1.1 under it; 1.2 is kept.
-    const std::vector<ast::Node> children = {section("1", "T", 1), section("1.1.1", "T", 3), section("1.1.1.1", "T", 4),
+    const ast::NodeList children = {section("1", "T", 1), section("1.1.1", "T", 3), section("1.1.1.1", "T", 4),
                                              section("1.2", "T", 2), section("2", "T", 1)};
     EXPECT_EQ(render_outline(children, std::nullopt),
               tree(branch("sec-1", "1 T", true, leaf("sec-1-2", "1.2 T")) + leaf("sec-2", "2 T")));
 }
 
 TEST(RenderOutline, KeepsDocumentOrderForOutOfOrderNumbers) {
-    const std::vector<ast::Node> children = {section("2", "T", 1), section("1.1", "T", 2), section("1", "T", 1)};
+    const ast::NodeList children = {section("2", "T", 1), section("1.1", "T", 2), section("1", "T", 1)};
     EXPECT_EQ(render_outline(children, std::nullopt),
               tree(branch("sec-2", "2 T", true, leaf("sec-1-1", "1.1 T")) + leaf("sec-1", "1 T")));
 }
 
 // Sections "e0", "e1", ... of the given levels, titled "T".
-std::vector<ast::Node> sections_of_levels(const std::vector<unsigned>& levels) {
-    std::vector<ast::Node> children;
+ast::NodeList sections_of_levels(const std::vector<unsigned>& levels) {
+    ast::NodeList children;
     for (unsigned level : levels) children.push_back(section("e" + std::to_string(children.size()), "T", std::uint8_t(level)));
     return children;
 }

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "vellumo/ast/arena.hpp"
 #include "vellumo/ast/shared_text.hpp"
 
 namespace vellumo::ast {
@@ -51,6 +52,12 @@ using TextMap = std::map<std::string, std::string>;
 using RenderHints = std::map<std::string, JsonValue>;
 
 class Node;
+struct ListItemNode;
+
+// The lists of a tree. The parser places them in the document's Arena; lists
+// made elsewhere (by default) are on the heap.
+using NodeList = ArenaVector<Node>;
+using ItemList = ArenaVector<ListItemNode>;
 
 struct SourceRef {
     std::uint64_t line = 0;
@@ -61,7 +68,7 @@ struct SectionNode {
     std::string number;  // as written, trailing dot included
     std::string title;
     std::uint8_t level = 0;
-    std::vector<Node> children;
+    NodeList children;
     std::string node_id;
     std::optional<SourceRef> source;
     std::optional<std::string> semantic_type;
@@ -71,7 +78,7 @@ struct SectionNode {
 
 struct ListItemNode {
     SharedText text;
-    std::vector<ListItemNode> children;
+    ItemList children;
     std::string node_id;
     friend bool operator==(const ListItemNode&, const ListItemNode&) = default;
 };
@@ -83,13 +90,13 @@ struct Paragraph {
 };
 
 struct BulletList {
-    std::vector<ListItemNode> items;
+    ItemList items;
     std::string node_id;
     friend bool operator==(const BulletList&, const BulletList&) = default;
 };
 
 struct OrderedList {
-    std::vector<ListItemNode> items;
+    ItemList items;
     std::string node_id;
     friend bool operator==(const OrderedList&, const OrderedList&) = default;
 };
@@ -131,7 +138,7 @@ struct TableNode {
 
 struct AdmonitionNode {
     std::string level;
-    std::vector<Node> children;
+    NodeList children;
     std::optional<RenderHints> render_hints;
     std::string node_id;
     friend bool operator==(const AdmonitionNode&, const AdmonitionNode&) = default;
@@ -293,7 +300,7 @@ struct Document {
     std::optional<std::string> subtitle;
     std::optional<std::string> description;
     TextMap metadata;
-    std::vector<Node> children;
+    NodeList children;
     std::string node_id = "doc";
     friend bool operator==(const Document&, const Document&) = default;
 };

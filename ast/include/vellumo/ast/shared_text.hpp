@@ -3,9 +3,10 @@
 // The text of a paragraph or a list item: immutable, and cheap to copy.
 //
 // Those texts are most of a document, and the parser takes each one straight
-// from the source. A SharedText is a part of a text store that it keeps alive,
-// so a tree holds its source once instead of a copy of each text, and copying
-// a tree (as the sidecar does) copies no text at all. A SharedText made from a
+// from the source. A SharedText is a part of a text store that it keeps alive
+// (any object that holds the bytes: a string, a document's Arena), so a tree
+// holds its source once instead of a copy of each text, and copying a tree
+// (as the sidecar does) copies no text at all. A SharedText made from a
 // std::string is the only user of its own store.
 
 #include <cstddef>
@@ -21,14 +22,19 @@ class SharedText {
 public:
     SharedText() = default;
     // Implicit, like the std::string that a text field held before.
-    SharedText(std::string text)
-        : store_(std::make_shared<const std::string>(std::move(text))), view_(*store_) {}
+    SharedText(std::string text) {
+        auto store = std::make_shared<const std::string>(std::move(text));
+        view_ = *store;
+        store_ = std::move(store);
+    }
     SharedText(const char* text) : SharedText(std::string(text)) {}
-    // `part` of `store`, which the text keeps alive. `part` must lie within *store.
-    SharedText(std::shared_ptr<const std::string> store, std::string_view part)
+    // `part` of the bytes that `store` holds, which the text keeps alive.
+    SharedText(std::shared_ptr<const void> store, std::string_view part)
         : store_(std::move(store)), view_(part) {}
 
     [[nodiscard]] std::string_view view() const { return view_; }
+    // `part` of this text, which must lie within it, sharing its store.
+    [[nodiscard]] SharedText part(std::string_view part) const { return SharedText(store_, part); }
     operator std::string_view() const { return view_; }
     [[nodiscard]] std::string str() const { return std::string(view_); }
     [[nodiscard]] const char* data() const { return view_.data(); }
@@ -42,7 +48,7 @@ public:
     friend bool operator==(const SharedText& a, const char* b) { return a.view_ == b; }
 
 private:
-    std::shared_ptr<const std::string> store_;
+    std::shared_ptr<const void> store_;
     std::string_view view_;
 };
 

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "vellumo/ast/shared_text.hpp"
 #include "vellumo/error.hpp"
 
 namespace vellumo::file_io {
@@ -31,6 +32,10 @@ namespace vellumo::file_io {
 
 // The bytes of a regular file, which must be valid UTF-8.
 [[nodiscard]] Result<std::string> read_text(const std::filesystem::path& path);
+
+// The same, in memory of their own (a document's Arena), for a document
+// source that the tree's texts are taken from.
+[[nodiscard]] Result<ast::SharedText> read_shared_text(const std::filesystem::path& path);
 
 // Replaces the file at `path` with `bytes` (see write_pieces).
 [[nodiscard]] Result<void> write_bytes(const std::filesystem::path& path, std::string_view bytes);

@@ -1,0 +1,93 @@
+#pragma once
+
+// The memory of one document: the text of its source and its lists of nodes.
+//
+// An arena takes memory from the system in large blocks and hands out parts
+// of them; it gives everything back at once, when its last user is gone. A
+// large document's memory then comes in a few large pages instead of many
+// thousands of small ones, which is most of what reading and parsing it costs.
+// Memory handed back earlier is not reused: the parser builds each list at
+// its final size before it places it here.
+//
+// Containers reach an arena through ArenaAllocator, which shares ownership of
+// it: a node moved out of its document keeps the memory it lives in. Copies
+// of a container are made on the ordinary heap, so two trees never share an
+// arena through a copy.
+
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace vellumo::ast {
+
+class Arena {
+public:
+    Arena();
+    ~Arena();
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    // `bytes` of memory aligned to `alignment` (a power of two no larger than
+    // a page). Throws std::bad_alloc when the system has no more to give.
+    [[nodiscard]] void* allocate(std::size_t bytes, std::size_t alignment);
+
+private:
+    struct Block {
+        void* start;
+        std::size_t size;
+    };
+
+    std::mutex mutex_;  // containers of a tree may be used from several threads
+    std::vector<Block> blocks_;
+    std::size_t next_block_size_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+};
+
+// A standard allocator over an arena, or over the ordinary heap when it has
+// none (as when default-constructed).
+template <typename T>
+class ArenaAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+
+    ArenaAllocator() noexcept = default;
+    explicit ArenaAllocator(std::shared_ptr<Arena> arena) noexcept : arena_(std::move(arena)) {}
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U>& other) noexcept : arena_(other.arena()) {}
+
+    [[nodiscard]] T* allocate(std::size_t count) {
+        if (!arena_) return std::allocator<T>().allocate(count);
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(arena_->allocate(count * sizeof(T), alignof(T)));
+    }
+    void deallocate(T* start, std::size_t count) noexcept {
+        if (!arena_) std::allocator<T>().deallocate(start, count);
+    }
+
+    // A copied container lives on the heap, whatever its original uses.
+    [[nodiscard]] ArenaAllocator select_on_container_copy_construction() const { return {}; }
+
+    [[nodiscard]] const std::shared_ptr<Arena>& arena() const noexcept { return arena_; }
+
+    template <typename U>
+    friend bool operator==(const ArenaAllocator& a, const ArenaAllocator<U>& b) noexcept {
+        return a.arena_ == b.arena();
+    }
+
+private:
+    std::shared_ptr<Arena> arena_;
+};
+
+template <typename T>
+using ArenaVector = std::vector<T, ArenaAllocator<T>>;
+
+}  // namespace vellumo::ast
