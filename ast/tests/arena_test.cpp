@@ -69,6 +69,23 @@ TEST(ArenaAllocator, ListsShareTheArenaOnlyWhenMoved) {
     EXPECT_TRUE(watched.expired());
 }
 
+// A section placed in an arena keeps it alive for as long as the node lives,
+// wherever the node is moved; a copy of it is on the heap.
+TEST(ArenaAllocator, APlacedSectionKeepsItsArena) {
+    auto arena = std::make_shared<Arena>();
+    const std::weak_ptr<Arena> watched = arena;
+    SectionNode section;
+    section.title = "a title longer than a short string holds";
+    Node placed(Boxed<SectionNode>(std::move(section), std::move(arena)));
+    const Node copied = placed;
+    Node moved = std::move(placed);
+    EXPECT_FALSE(watched.expired());
+    EXPECT_EQ(moved, copied);
+    moved = copied;  // the placed record is destroyed; the copy's copy is on the heap
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(moved.as<SectionNode>().title, "a title longer than a short string holds");
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VELLUMO_TEST_ASAN 1
 #elif defined(__has_feature)

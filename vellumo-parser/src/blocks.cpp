@@ -136,11 +136,20 @@ namespace {
     return records;
 }
 
+// The number of records of `level` from `position` up to the first of a lower level.
+std::size_t count_items(std::span<const BulletRecord> records, std::size_t level, std::size_t position) {
+    std::size_t count = 0;
+    for (; position < records.size() && records[position].level >= level; ++position)
+        count += records[position].level == level ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, std::size_t level,
                                        std::size_t position, const BulletListOwner& owner) {
-    BulletItems built;
+    BulletItems built{.items = ast::ItemList(ast::ArenaAllocator<ast::ListItemNode>(owner.body.arena))};
+    built.items.reserve(count_items(records, level, position));
     while (position < records.size()) {
         const BulletRecord& record = records[position];
         if (record.level < level) break;
@@ -151,7 +160,7 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
         if (position < records.size() && records[position].level == level + 1) {
             auto children = build_bullet_items(records, level + 1, position, owner);
             if (!children) return forward_error(std::move(children));
-            item.children = owner.body.place(std::move(children->items));
+            item.children = std::move(children->items);
             position = children->position;
         }
         built.items.push_back(std::move(item));
@@ -167,7 +176,7 @@ Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std:
     auto items = build_bullet_items(*records, 0, 0, BulletListOwner{body, number, list});
     if (!items) return forward_error(std::move(items));
     ast::BulletList node;
-    node.items = body.place(std::move(items->items));
+    node.items = std::move(items->items);
     node.node_id = bullet_list_id(number, list);
     return BlockRead{std::move(node), first + records->size()};
 }

@@ -61,14 +61,15 @@ struct BulletListOwner {
 };
 
 struct BulletItems {
-    std::vector<ast::ListItemNode> items;
+    ast::ItemList items;  // in the document's arena
     std::size_t position = 0;  // the first record not consumed
 };
 
 // Builds the items of `level` from the record at `position` on, each with the
 // deeper records right below it as children, and stops at the first record of a
 // lower level. A record deeper than `level` where an item of `level` is due is
-// an invalid structure. The recursion is at most three calls deep.
+// an invalid structure. The recursion is at most three calls deep. The items
+// are counted first, so that each list takes its place in the arena once.
 [[nodiscard]] Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, std::size_t level,
                                                      std::size_t position, const BulletListOwner& owner);
 

@@ -58,7 +58,7 @@ Result<ast::Document> parse_document(ast::SharedText source) {
     auto sections = parse_body(body);
     if (!sections) return forward_error(std::move(sections));
 
-    return assemble(*std::move(front), body.place(*std::move(sections)));
+    return assemble(*std::move(front), *std::move(sections));
 }
 
 }  // namespace vellumo::parser

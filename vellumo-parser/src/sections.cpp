@@ -186,8 +186,10 @@ struct SectionRead {
 
 }  // namespace
 
-Result<std::vector<ast::Node>> parse_body(const BodyView& body) {
-    std::vector<ast::Node> sections;
+Result<ast::NodeList> parse_body(const BodyView& body) {
+    // On the heap: a list that grows to an unknown length would leave each
+    // earlier buffer behind in the arena.
+    ast::NodeList sections;
     SectionNumbering numbering;
     std::size_t index = body.start;
     while (index < body.size()) {
@@ -200,7 +202,7 @@ Result<std::vector<ast::Node>> parse_body(const BodyView& body) {
         if (!*is_heading) return fail_at_line(index, "Content outside sections is not allowed.");
         auto read = read_section(body, index, numbering);
         if (!read) return forward_error(std::move(read));
-        sections.emplace_back(std::move(read->section));
+        sections.emplace_back(ast::Boxed<ast::SectionNode>(std::move(read->section), body.arena));
         index = read->content_end;
     }
     return sections;

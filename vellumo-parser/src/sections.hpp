@@ -122,6 +122,6 @@ std::string ordered_item_id(std::string_view number, std::size_t list, std::size
 // every level, as a flat list in document order; numbers and levels carry the
 // hierarchy. Anything but blank lines before the first heading line is content
 // outside sections.
-[[nodiscard]] Result<std::vector<ast::Node>> parse_body(const BodyView& body);
+[[nodiscard]] Result<ast::NodeList> parse_body(const BodyView& body);
 
 }  // namespace vellumo::parser

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,22 +147,34 @@ struct AdmonitionNode {
 
 // A node kind kept behind a pointer, so that the large and the rare kinds do
 // not make every node as large as they are. A plain value all the same: copies
-// are deep and == compares the pointees. A moved-from box is empty and may
-// only be assigned to or destroyed.
+// are deep and == compares the pointees. The record is on the heap, or in an
+// arena that the box keeps alive (as the parser places sections); copies are
+// on the heap. A moved-from box is empty and may only be assigned to or
+// destroyed.
 template <typename T>
 class Boxed {
 public:
-    Boxed() : payload_(std::make_unique<T>()) {}
-    explicit Boxed(const T& payload) : payload_(std::make_unique<T>(payload)) {}
-    explicit Boxed(T&& payload) : payload_(std::make_unique<T>(std::move(payload))) {}
-    Boxed(const Boxed& other) : payload_(std::make_unique<T>(*other.payload_)) {}
-    Boxed(Boxed&&) noexcept = default;
+    Boxed() : payload_(new T()) {}
+    explicit Boxed(const T& payload) : payload_(new T(payload)) {}
+    explicit Boxed(T&& payload) : payload_(new T(std::move(payload))) {}
+    Boxed(T&& payload, std::shared_ptr<Arena> arena)
+        : payload_(new (arena->allocate(sizeof(T), alignof(T))) T(std::move(payload))), arena_(std::move(arena)) {}
+    Boxed(const Boxed& other) : Boxed(*other.payload_) {}
+    Boxed(Boxed&& other) noexcept
+        : payload_(std::exchange(other.payload_, nullptr)), arena_(std::move(other.arena_)) {}
     Boxed& operator=(const Boxed& other) {
-        if (this != &other) payload_ = std::make_unique<T>(*other.payload_);
+        if (this != &other) *this = Boxed(other);
         return *this;
     }
-    Boxed& operator=(Boxed&&) noexcept = default;
-    ~Boxed() = default;
+    Boxed& operator=(Boxed&& other) noexcept {
+        if (this != &other) {
+            release();
+            payload_ = std::exchange(other.payload_, nullptr);
+            arena_ = std::move(other.arena_);
+        }
+        return *this;
+    }
+    ~Boxed() { release(); }
 
     [[nodiscard]] T& get() { return *payload_; }
     [[nodiscard]] const T& get() const { return *payload_; }
@@ -169,7 +182,18 @@ public:
     friend bool operator==(const Boxed& a, const Boxed& b) { return *a.payload_ == *b.payload_; }
 
 private:
-    std::unique_ptr<T> payload_;
+    void release() noexcept {
+        if (payload_ == nullptr) return;
+        if (arena_) {
+            payload_->~T();  // the arena gives the memory back with all of its own
+        } else {
+            delete payload_;
+        }
+        payload_ = nullptr;
+    }
+
+    T* payload_ = nullptr;
+    std::shared_ptr<Arena> arena_;
 };
 
 namespace detail {
@@ -230,6 +254,10 @@ public:
         requires NodeKind<std::remove_cvref_t<T>>
     Node(T&& payload)
         : value_(std::in_place_type<Stored<std::remove_cvref_t<T>>>, std::forward<T>(payload)) {}
+    // A node of a boxed kind from its box (as placed in an arena).
+    template <NodeKind T>
+        requires std::is_same_v<typename detail::NodeStorage<T>::type, Boxed<T>>
+    Node(Boxed<T> box) : value_(std::in_place_type<Boxed<T>>, std::move(box)) {}
 
     [[nodiscard]] std::size_t index() const { return value_.index(); }
 
