@@ -21,7 +21,9 @@ void set_bytes(benchmark::State& state, std::size_t bytes_per_iteration) {
 }
 
 void BM_ParseDocument(benchmark::State& state) {
-    const std::string source = generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
+    // Shared, as the program reads it: each parse takes the source without a copy.
+    const vellumo::ast::SharedText source =
+        generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
     for (auto _ : state) {
         auto document = vellumo::parser::parse_document(source);
         if (!document) state.SkipWithError(document.error().message.c_str());

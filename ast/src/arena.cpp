@@ -58,6 +58,7 @@ Arena::~Arena() {
 
 void* Arena::allocate(std::size_t bytes, std::size_t alignment) {
     const std::lock_guard lock(mutex_);
+    if (alignment > page_size) throw std::bad_alloc();  // blocks start on a page, no further
     if (bytes > std::numeric_limits<std::size_t>::max() - large_page_size - redzone_size) throw std::bad_alloc();
     const std::size_t taken = bytes + redzone_size;
     const auto aligned = [alignment](char* at) {
@@ -71,8 +72,8 @@ void* Arena::allocate(std::size_t bytes, std::size_t alignment) {
     } else {
         // A part larger than the next block gets a block of its own, and the
         // current block stays open for the parts that follow. One of half a
-        // large page or more is rounded up to whole large pages, which the
-        // system places on their boundaries.
+        // large page or more is rounded up to whole large pages (Linux places
+        // a mapping of whole large pages on their boundaries, since 6.7).
         const bool own_block = taken > next_block_size_;
         const std::size_t size =
             own_block ? round_up(taken, taken >= large_page_size / 2 ? large_page_size : page_size) : next_block_size_;
@@ -90,5 +91,7 @@ void* Arena::allocate(std::size_t bytes, std::size_t alignment) {
     unpoison(start, bytes);
     return start;
 }
+
+void Arena::release(void* start, std::size_t bytes) noexcept { poison(start, bytes); }
 
 }  // namespace vellumo::ast

@@ -70,11 +70,10 @@ template <typename Bytes>
     while (true) {
         clear_failure();
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        // The failure is read before anything else can change the error number.
+        if (n < sizeof buffer && std::ferror(file.get())) return fail(last_failure());
         bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            if (std::ferror(file.get())) return fail(last_failure());
-            break;
-        }
+        if (n < sizeof buffer) break;
     }
     return {};
 }

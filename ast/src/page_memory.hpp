@@ -8,8 +8,8 @@
 namespace vellumo::ast {
 
 // `bytes` of zeroed memory, page-aligned, or nullptr when the system refuses.
-// On Linux a block of 2 MiB or more is asked to be backed by 2 MiB pages: a
-// 10 MB document then costs a few dozen page faults instead of thousands.
+// On Linux a block of 2 MiB or more is asked to be backed by 2 MiB pages,
+// each of which costs one page fault where 4 KiB pages cost 512.
 [[nodiscard]] void* map_pages(std::size_t bytes) noexcept;
 
 // Gives back a block from map_pages, with the size it was asked with.

@@ -46,26 +46,27 @@ TEST(Arena, PartsAreAlignedAndApart) {
 // move takes the arena along.
 TEST(ArenaAllocator, ListsShareTheArenaOnlyWhenMoved) {
     auto arena = std::make_shared<Arena>();
-    NodeList placed{ArenaAllocator<Node>(arena)};
-    placed.push_back(Node(Paragraph{"kept", "p-1-0"}));
     const std::weak_ptr<Arena> watched = arena;
-    arena.reset();
+    {
+        NodeList placed{ArenaAllocator<Node>(std::move(arena))};
+        placed.push_back(Node(Paragraph{"kept", "p-1-0"}));
 
-    const NodeList copied = placed;
-    EXPECT_EQ(copied.get_allocator().arena(), nullptr);
-    EXPECT_EQ(copied, placed);
+        const NodeList copied = placed;
+        EXPECT_EQ(copied.get_allocator().arena(), nullptr);
+        EXPECT_EQ(copied, placed);
 
-    NodeList moved = std::move(placed);
-    EXPECT_EQ(moved.get_allocator().arena(), watched.lock());
-    EXPECT_FALSE(watched.expired());
-    EXPECT_EQ(moved.at(0).as<Paragraph>().text, "kept");
+        NodeList moved = std::move(placed);
+        EXPECT_EQ(moved.get_allocator().arena(), watched.lock());
+        EXPECT_EQ(moved.at(0).as<Paragraph>().text, "kept");
 
-    NodeList assigned;
-    assigned = std::move(moved);
-    EXPECT_FALSE(watched.expired());
-    assigned = copied;  // copy assignment keeps the target's arena
-    EXPECT_FALSE(watched.expired());
-    assigned = NodeList{};
+        NodeList assigned;
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned.get_allocator().arena(), watched.lock());
+        assigned = copied;  // copy assignment keeps the target's arena
+        EXPECT_EQ(assigned.get_allocator().arena(), watched.lock());
+        EXPECT_EQ(assigned, copied);
+        EXPECT_FALSE(watched.expired());
+    }
     EXPECT_TRUE(watched.expired());
 }
 
@@ -95,12 +96,14 @@ TEST(ArenaAllocator, APlacedSectionKeepsItsArena) {
 #endif
 
 #ifdef VELLUMO_TEST_ASAN
-// Reading past a list's end in an arena is reported as on the heap.
-TEST(ArenaDeathTest, ReadingPastAPartIsReported) {
+// Reading past a part's end, or a part given back, is reported as on the heap.
+TEST(ArenaDeathTest, ReadingPastAPartOrAPartGivenBackIsReported) {
     Arena arena;
     auto* part = static_cast<volatile char*>(arena.allocate(24, 8));
     static_cast<void>(arena.allocate(24, 8));
     EXPECT_DEATH(static_cast<void>(part[24]), "use-after-poison");
+    arena.release(const_cast<char*>(part), 24);
+    EXPECT_DEATH(static_cast<void>(part[0]), "use-after-poison");
 }
 #endif
 

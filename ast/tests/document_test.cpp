@@ -53,6 +53,29 @@ TEST(SharedText, KeepsItsStoreAlive) {
     EXPECT_EQ(copied.text.str(), "paragraph");
 }
 
+TEST(SharedText, AMovedFromTextIsEmpty) {
+    SharedText from("text of its own");
+    SharedText to = std::move(from);
+    EXPECT_EQ(to, "text of its own");
+    EXPECT_TRUE(from.empty());
+    SharedText assigned;
+    assigned = std::move(to);
+    EXPECT_TRUE(to.empty());
+    EXPECT_EQ(assigned, "text of its own");
+}
+
+// A node takes the place of the node that holds it (the sanitizer build
+// would report the held node being read after its holder is gone).
+TEST(Document, ANodeReplacedByItsOwnChildKeepsTheChild) {
+    SectionNode inner;
+    inner.title = "the inner section, with a title longer than a short string";
+    SectionNode outer_section;
+    outer_section.children.push_back(Node(std::move(inner)));
+    Node outer(std::move(outer_section));
+    outer = std::move(outer.as<SectionNode>().children.at(0));
+    EXPECT_EQ(outer.as<SectionNode>().title, "the inner section, with a title longer than a short string");
+}
+
 TEST(Document, MapsIgnoreInsertionOrder) {
     TextMap a, b;
     a["b"] = "1";

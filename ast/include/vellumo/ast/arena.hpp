@@ -1,6 +1,6 @@
 #pragma once
 
-// The memory of one document: the text of its source and its lists of nodes.
+// The memory of a document: the text of its source, or its lists of nodes.
 //
 // An arena takes memory from the system in large blocks and hands out parts
 // of them; it gives everything back at once, when its last user is gone. A
@@ -32,9 +32,13 @@ public:
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
-    // `bytes` of memory aligned to `alignment` (a power of two no larger than
-    // a page). Throws std::bad_alloc when the system has no more to give.
+    // `bytes` of memory aligned to `alignment` (a power of two up to 4096).
+    // Throws std::bad_alloc when the system has no more to give.
     [[nodiscard]] void* allocate(std::size_t bytes, std::size_t alignment);
+
+    // Marks a part as given back. Its memory stays the arena's until the
+    // arena goes; under AddressSanitizer any later use of it is reported.
+    void release(void* start, std::size_t bytes) noexcept;
 
 private:
     struct Block {
@@ -61,6 +65,10 @@ public:
 
     ArenaAllocator() noexcept = default;
     explicit ArenaAllocator(std::shared_ptr<Arena> arena) noexcept : arena_(std::move(arena)) {}
+    // No move operations: an allocator that is moved from must still equal
+    // the one moved to, so a move copies.
+    ArenaAllocator(const ArenaAllocator&) noexcept = default;
+    ArenaAllocator& operator=(const ArenaAllocator&) noexcept = default;
     template <typename U>
     ArenaAllocator(const ArenaAllocator<U>& other) noexcept : arena_(other.arena()) {}
 
@@ -70,7 +78,11 @@ public:
         return static_cast<T*>(arena_->allocate(count * sizeof(T), alignof(T)));
     }
     void deallocate(T* start, std::size_t count) noexcept {
-        if (!arena_) std::allocator<T>().deallocate(start, count);
+        if (arena_) {
+            arena_->release(start, count * sizeof(T));
+        } else {
+            std::allocator<T>().deallocate(start, count);
+        }
     }
 
     // A copied container lives on the heap, whatever its original uses.

@@ -55,8 +55,9 @@ using RenderHints = std::map<std::string, JsonValue>;
 class Node;
 struct ListItemNode;
 
-// The lists of a tree. The parser places them in the document's Arena; lists
-// made elsewhere (by default) are on the heap.
+// The lists of a tree. The parser places them in the document's Arena, all
+// but the document's own list of sections; lists made elsewhere (by default)
+// are on the heap.
 using NodeList = ArenaVector<Node>;
 using ItemList = ArenaVector<ListItemNode>;
 
@@ -158,7 +159,8 @@ public:
     explicit Boxed(const T& payload) : payload_(new T(payload)) {}
     explicit Boxed(T&& payload) : payload_(new T(std::move(payload))) {}
     Boxed(T&& payload, std::shared_ptr<Arena> arena)
-        : payload_(new (arena->allocate(sizeof(T), alignof(T))) T(std::move(payload))), arena_(std::move(arena)) {}
+        : payload_(arena ? new (arena->allocate(sizeof(T), alignof(T))) T(std::move(payload)) : new T(std::move(payload))),
+          arena_(std::move(arena)) {}
     Boxed(const Boxed& other) : Boxed(*other.payload_) {}
     Boxed(Boxed&& other) noexcept
         : payload_(std::exchange(other.payload_, nullptr)), arena_(std::move(other.arena_)) {}
@@ -168,9 +170,12 @@ public:
     }
     Boxed& operator=(Boxed&& other) noexcept {
         if (this != &other) {
+            // Taken before the old record goes: `other` may live inside it.
+            T* const payload = std::exchange(other.payload_, nullptr);
+            std::shared_ptr<Arena> arena = std::move(other.arena_);
             release();
-            payload_ = std::exchange(other.payload_, nullptr);
-            arena_ = std::move(other.arena_);
+            payload_ = payload;
+            arena_ = std::move(arena);
         }
         return *this;
     }
@@ -186,6 +191,7 @@ private:
         if (payload_ == nullptr) return;
         if (arena_) {
             payload_->~T();  // the arena gives the memory back with all of its own
+            arena_->release(payload_, sizeof(T));
         } else {
             delete payload_;
         }

@@ -4,7 +4,7 @@
 //
 // Those texts are most of a document, and the parser takes each one straight
 // from the source. A SharedText is a part of a text store that it keeps alive
-// (any object that holds the bytes: a string, a document's Arena), so a tree
+// (any object that holds the bytes: a string, an Arena), so a tree
 // holds its source once instead of a copy of each text, and copying a tree
 // (as the sidecar does) copies no text at all. A SharedText made from a
 // std::string is the only user of its own store.
@@ -31,6 +31,17 @@ public:
     // `part` of the bytes that `store` holds, which the text keeps alive.
     SharedText(std::shared_ptr<const void> store, std::string_view part)
         : store_(std::move(store)), view_(part) {}
+    // A moved-from text is empty, as a moved-from string is.
+    SharedText(const SharedText&) = default;
+    SharedText& operator=(const SharedText&) = default;
+    SharedText(SharedText&& other) noexcept
+        : store_(std::move(other.store_)), view_(std::exchange(other.view_, {})) {}
+    SharedText& operator=(SharedText&& other) noexcept {
+        store_ = std::move(other.store_);
+        view_ = std::exchange(other.view_, {});
+        return *this;
+    }
+    ~SharedText() = default;
 
     [[nodiscard]] std::string_view view() const { return view_; }
     // `part` of this text, which must lie within it, sharing its store.

@@ -33,8 +33,8 @@ namespace vellumo::file_io {
 // The bytes of a regular file, which must be valid UTF-8.
 [[nodiscard]] Result<std::string> read_text(const std::filesystem::path& path);
 
-// The same, in memory of their own (a document's Arena), for a document
-// source that the tree's texts are taken from.
+// The same, in an Arena of their own, for a document source that the tree's
+// texts are taken from.
 [[nodiscard]] Result<ast::SharedText> read_shared_text(const std::filesystem::path& path);
 
 // Replaces the file at `path` with `bytes` (see write_pieces).
