@@ -9,9 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "vellumo/ast/arena.hpp"
-
 #include "file_kind.hpp"
+#include "vellumo/ast/arena.hpp"
 #include "vellumo/internal/text.hpp"
 #include "vellumo/internal/windows_api.hpp"
 #include "vellumo/internal/windows_text.hpp"
@@ -27,6 +26,8 @@
 namespace vellumo::file_io {
 
 namespace {
+
+constexpr const char* not_utf8 = "stream did not contain valid UTF-8";
 
 #ifdef _WIN32
 
@@ -218,12 +219,6 @@ Result<std::string> read_bytes(const std::filesystem::path& path) {
     if (auto read = read_regular_file(path, bytes); !read) return forward_error(std::move(read));
     return bytes;
 }
-
-namespace {
-
-constexpr const char* not_utf8 = "stream did not contain valid UTF-8";
-
-}  // namespace
 
 Result<std::string> read_text(const std::filesystem::path& path) {
     auto bytes = read_bytes(path);

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "patterns.hpp"
 #include "vellumo/ast/arena.hpp"

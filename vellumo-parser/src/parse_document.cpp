@@ -3,7 +3,6 @@
 #include "vellumo/parser.hpp"
 
 #include <memory>
-#include <string>
 #include <utility>
 
 #include "front_matter.hpp"
