@@ -106,7 +106,7 @@ public:
         while (pos_ < text_.size()) {
             const Step step = block_line();
             if (step == Step::found) return found_;
-            if (step == Step::give_up) return std::nullopt;
+            if (step == Step::give_up) go_on_at_first_column();
         }
         return std::nullopt;
     }
@@ -115,7 +115,19 @@ private:
     enum class Step { next_line, found, give_up };
 
     std::size_t line_end() const { return std::min(text_.find('\n', pos_), text_.size()); }
+
+    // The end of a line's content: before the carriage return of a CR LF line
+    // break. (The reader takes a carriage return alone for no line break.)
+    std::size_t content_end_of(std::size_t end) const { return end > pos_ && text_[end - 1] == '\r' ? end - 1 : end; }
     int column(std::size_t at) const { return static_cast<int>(at - line_start_); }
+
+    // After a place the scan cannot read with certainty: the lines indented
+    // below it are skipped, and the scan starts afresh at the next line that
+    // starts in the first column.
+    void go_on_at_first_column() {
+        skip_deeper_than_ = 0;
+        to_next_line();
+    }
 
     // Moves to the start of the line after the one that holds `pos_`.
     void to_next_line() {
@@ -127,11 +139,8 @@ private:
     // One line in block context, from its start. The line may start a flow
     // collection or a quoted scalar that goes on over further lines.
     Step block_line() {
-        const std::size_t end = line_end();
-        // A carriage return only as part of a CR LF line break.
-        const std::size_t content_end = end > pos_ && text_[end - 1] == '\r' ? end - 1 : end;
+        const std::size_t content_end = content_end_of(line_end());
         const std::string_view line = text_.substr(pos_, content_end - pos_);
-        if (line.find('\r') != std::string_view::npos) return Step::give_up;
         const std::size_t first = std::min(line.find_first_not_of(" \t"), line.size());
         const std::size_t spaces = std::min(line.find_first_not_of(' '), line.size());
         if (first == line.size()) {  // a blank line
@@ -193,15 +202,13 @@ private:
                 const Step step = flow(c);
                 if (step != Step::next_line) return step;
                 // Back in block context, on the line where the collection ends.
-                const std::size_t end = line_end();
-                const std::size_t rest_end = end > pos_ && text_[end - 1] == '\r' ? end - 1 : end;
+                const std::size_t rest_end = content_end_of(line_end());
                 if (!key_indicator_follows(rest_end)) return after_node(rest_end);
                 parent_column = node >= line_start_ ? column(node) : -1;
                 content_end = rest_end;
             } else if (c == '"' || c == '\'') {
                 if (!skip_quoted()) return Step::give_up;
-                const std::size_t end = line_end();
-                const std::size_t rest_end = end > pos_ && text_[end - 1] == '\r' ? end - 1 : end;
+                const std::size_t rest_end = content_end_of(line_end());
                 if (!key_indicator_follows(rest_end)) return after_node(rest_end);
                 parent_column = node >= line_start_ ? column(node) : -1;
                 content_end = rest_end;
@@ -371,11 +378,9 @@ private:
         return Step::give_up;  // the text ends inside the collection, not deep enough
     }
 
-    // The depth is reached just before `pos_`: found, if the rest is harmless.
+    // The depth is reached just before `pos_`.
     Step deep_enough(char closer) {
-        const auto line_feeds = line_feeds_in_harmless_rest(text_.substr(pos_));
-        if (!line_feeds) return Step::give_up;
-        found_ = DeepFlowNesting{pos_, closer, *line_feeds};
+        found_ = DeepFlowNesting{pos_, closer, line_feeds_in_harmless_rest(text_.substr(pos_))};
         return Step::found;
     }
 

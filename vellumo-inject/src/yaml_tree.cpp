@@ -180,6 +180,25 @@ std::string depth_limit_message(const DepthLimitReached& stop) {
 // The reader's limit on nested collections.
 constexpr std::size_t reader_depth_limit = 500;
 
+// The 0-based line and column (in characters) of the byte at `offset`, as the
+// reader counts them: lines end at line feeds, and a byte order mark is no
+// character of the first line.
+DepthLimitReached position_of(std::string_view text, std::size_t offset) {
+    const std::size_t start = text.starts_with(utf8_bom) ? utf8_bom.size() : 0;
+    DepthLimitReached at;
+    at.position = static_cast<long long>(offset - start);
+    std::size_t line_start = start;
+    for (std::size_t i = start; i < offset; ++i) {
+        if (text[i] != '\n') continue;
+        ++at.line;
+        line_start = i + 1;
+    }
+    for (std::size_t i = line_start; i < offset; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++at.column;
+    }
+    return at;
+}
+
 // The reader's depth error for a text of flow collections nested far deeper
 // than its limit, found without letting the reader queue the whole nesting.
 //
@@ -187,15 +206,19 @@ constexpr std::size_t reader_depth_limit = 500;
 // reaches twice its limit, followed by the closing bracket of that collection.
 // Where the reader agrees that a collection opens at that bracket, the closing
 // bracket settles nothing; where it does not (the scan was fooled), the stray
-// bracket is an error of its own. The rest of the whole text is harmless (see
-// find_deep_flow_nesting): the reader's scanner would neither fail on it nor
-// settle any token pending before it, so in the whole text its parser meets the
-// same tokens in the same state and stops at the same node. The position it
-// reports is where its scanner stood: when that is the end of the shortened
-// text (the scanner reads on until it can tell whether the open collections are
-// mapping keys, and its column is 0 at the end), the whole text's position is
-// its end too, on the same line plus the line feeds after the cut. Any other
-// outcome gives nothing, and the whole text is read as usual.
+// bracket is an error of its own, and the whole text is read as usual.
+//
+// Where the reader stops inside the shortened text, it stops at the same node
+// of the whole text, which starts alike. Where it reads to the end of the
+// shortened text first (its scanner reads on until it can tell whether the
+// open collections are mapping keys, and its column is 0 at the end), the
+// whole text would be read to the point that settles them, at a cost of about
+// a hundred bytes per byte of it. When the rest is harmless (see
+// find_deep_flow_nesting), that point is the whole text's end, on the same
+// line plus the line feeds after the cut, and the message names it as reading
+// the whole text would. Any other rest (closing brackets that settle the keys
+// far on, say) is not read at all: the message names the bracket where the
+// nesting passed the limit.
 std::optional<std::string> refuse_deep_flow_nesting(std::string_view text) try {
     const auto deep = find_deep_flow_nesting(text, 2 * reader_depth_limit);
     if (!deep) return std::nullopt;
@@ -206,9 +229,15 @@ std::optional<std::string> refuse_deep_flow_nesting(std::string_view text) try {
     if (!depth_limit) return std::nullopt;
     // The reader's positions do not count a byte order mark.
     const std::size_t counted = shortened.size() - (shortened.starts_with(utf8_bom) ? utf8_bom.size() : 0);
-    if (depth_limit->position != static_cast<long long>(counted) || depth_limit->column != 0) return std::nullopt;
-    depth_limit->line += static_cast<long long>(deep->line_feeds_after);
-    return depth_limit_message(*depth_limit);
+    const bool read_to_the_cut = depth_limit->position == static_cast<long long>(counted) && depth_limit->column == 0;
+    if (!read_to_the_cut) return depth_limit_message(*depth_limit);
+    if (deep->line_feeds_after) {
+        depth_limit->line += static_cast<long long>(*deep->line_feeds_after);
+        return depth_limit_message(*depth_limit);
+    }
+    DepthLimitReached bracket = position_of(text, deep->end - 1);
+    bracket.depth = depth_limit->depth;
+    return depth_limit_message(bracket);
 } catch (const std::bad_alloc&) {
     return std::nullopt;  // the whole text is read as usual
 }

@@ -32,7 +32,7 @@ struct ScanCase {
     std::string text;
     std::optional<std::size_t> end;  // nothing: the scan gives nothing
     char closer = ']';
-    std::size_t line_feeds_after = 0;
+    std::optional<std::size_t> line_feeds_after = 0;  // nothing: the rest is not harmless
 };
 
 VELLUMO_PRINT_CASE_BY_NAME(ScanCase)
@@ -76,14 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"followed_by_collections_it_closes", "[[[[[[]{}]", 4},
         ScanCase{"followed_by_plain_and_quoted_scalars", "{{{{a: [b, 'c', \"d\"], e:f", 4, '}'},
         ScanCase{"followed_by_json_objects", "{{{{\"a\": {\"b\": 1}", 4, '}'},
-        ScanCase{"followed_by_closing_an_earlier_collection", "[[[[]", std::nullopt},
-        ScanCase{"followed_by_the_wrong_closer", "[[[[{]", std::nullopt},
-        ScanCase{"followed_by_a_comment", "[[[[ # x", std::nullopt},
-        ScanCase{"followed_by_a_document_marker", "[[[[\n---", std::nullopt},
-        ScanCase{"followed_by_a_quote_over_two_lines", "[[[['a\nb']", std::nullopt},
-        ScanCase{"followed_by_an_escape", "[[[[\"a\\\"b\"", std::nullopt},
-        ScanCase{"followed_by_a_bare_carriage_return", "[[[[\r[", std::nullopt},
-        ScanCase{"followed_by_a_bracket_inside_a_plain_scalar", "[[[[a'[}'", std::nullopt},
+        ScanCase{"followed_by_closing_an_earlier_collection", "[[[[]", 4, ']', std::nullopt},
+        ScanCase{"followed_by_the_wrong_closer", "[[[[{]", 4, ']', std::nullopt},
+        ScanCase{"followed_by_a_comment", "[[[[ # x", 4, ']', std::nullopt},
+        ScanCase{"followed_by_a_document_marker", "[[[[\n---", 4, ']', std::nullopt},
+        ScanCase{"followed_by_a_quote_over_two_lines", "[[[['a\nb']", 4, ']', std::nullopt},
+        ScanCase{"followed_by_an_escape", "[[[[\"a\\\"b\"", 4, ']', std::nullopt},
+        ScanCase{"followed_by_a_bare_carriage_return", "[[[[\r[", 4, ']', std::nullopt},
+        ScanCase{"followed_by_a_bracket_inside_a_plain_scalar", "[[[[a'[}'", 4, ']', std::nullopt},
         // Not nested that deep.
         ScanCase{"three_levels", "a: [[[]]]", std::nullopt},
         ScanCase{"closed_in_between", "[[[]]][[[", std::nullopt},
@@ -93,9 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"in_a_comment", "a: 1 # [[[[\n# [[[[", std::nullopt},
         ScanCase{"in_a_plain_scalar", "a: x [[[[", std::nullopt},
         ScanCase{"in_a_plain_key", "a[[[[: 1", std::nullopt},
-        // Not certain: a scalar on its own line may go on below at any indentation.
-        ScanCase{"below_a_plain_scalar_of_unknown_parent", "a:\n  x\n[[[[", std::nullopt},
-        ScanCase{"after_a_tab_in_the_indentation", "a:\n\t[[[[", std::nullopt}),
+        // Not certain: a scalar on its own line may go on below at any
+        // indentation but the first column, where the scan starts afresh.
+        ScanCase{"below_a_plain_scalar_of_unknown_parent", "a:\n  x\n  [[[[\nb: 1", std::nullopt},
+        ScanCase{"in_the_first_column_after_a_scalar_of_unknown_parent", "a:\n  x\n[[[[", 11},
+        ScanCase{"after_a_tab_in_the_indentation", "a:\n\t[[[[", std::nullopt},
+        ScanCase{"in_the_first_column_after_a_tab_in_the_indentation", "a:\n\t[[[[\nb: [[[[", 16},
+        ScanCase{"in_the_first_column_after_a_stray_bracket", "a: ]\n[[[[", 9},
+        ScanCase{"after_a_bare_carriage_return", "a: [\r[[[[", std::nullopt},
+        ScanCase{"in_the_first_column_after_a_bare_carriage_return", "a: [\r]\n[[[[", 11}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -147,10 +153,47 @@ INSTANTIATE_TEST_SUITE_P(
                      too_deep_at(5, 1)},
         DeepTextCase{"after_brackets_in_a_block_scalar",
                      "a: |\n  " + repeated("[", 1200) + "\nb: " + repeated("[", 1200) + "\n", too_deep_at(4, 1)},
-        // These are read whole: the reader stops where it settles the nesting.
-        DeepTextCase{"closed_brackets", "x: " + repeated("[", 1200) + repeated("]", 1200) + "\n",
-                     too_deep_at(1, 2404)},
+        // The reader stops inside the shortened text, at the same place.
         DeepTextCase{"mappings", "deep: " + repeated("{a: ", 1200) + "\n", too_deep_at(1, 1998)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Nesting that is closed again (or goes on in any other way the reader would
+// have to read to its end) is refused at the bracket where it passes the
+// limit, without reading the rest: a balanced nesting of ten million brackets
+// each way would cost the reader gigabytes.
+
+struct PassedLimitCase {
+    const char* name;
+    std::string text;
+    std::string message;
+};
+
+VELLUMO_PRINT_CASE_BY_NAME(PassedLimitCase)
+
+class PassedLimitTest : public ::testing::TestWithParam<PassedLimitCase> {};
+
+TEST_P(PassedLimitTest, NamesTheBracketWhereTheNestingPassesTheLimit) {
+    const auto early = yaml::parse_yaml_tree(GetParam().text);
+    ASSERT_FALSE(early.has_value());
+    EXPECT_EQ(early.error().message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, PassedLimitTest,
+    ::testing::Values(
+        // The thousandth bracket stands at column 1003 (after "x: ").
+        PassedLimitCase{"closed_brackets", "x: " + repeated("[", 1200) + repeated("]", 1200) + "\n",
+                        too_deep_at(1, 1003)},
+        PassedLimitCase{"a_million_closed_brackets", "x: " + repeated("[", 1000000) + repeated("]", 1000000),
+                        too_deep_at(1, 1003)},
+        PassedLimitCase{"followed_by_a_comment", "a: 1\nx: " + repeated("[", 1200) + " # c\n", too_deep_at(2, 1003)},
+        PassedLimitCase{"after_a_multibyte_character", "\xC3\xA9: " + repeated("{", 1200) + repeated("}", 1200),
+                        too_deep_at(1, 1003)},
+        PassedLimitCase{"after_a_line_the_scan_cannot_read",
+                        "a:\n\tb\nx: " + repeated("[", 1200) + repeated("]", 1200), too_deep_at(3, 1003)},
+        PassedLimitCase{"followed_by_a_bare_carriage_return", "x: " + repeated("[", 1200) + repeated("]", 1200) + "\r",
+                        too_deep_at(1, 1003)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
