@@ -69,8 +69,8 @@ std::vector<std::pair<NodeIndex, NodeIndex>> mapping_pairs(const TreeNode& node)
 
 }  // namespace
 
-Result<const TreeNode*> EntryDecoder::visit(NodeIndex index) {
-    const TreeNode& node = tree_.at(index);
+Result<TreeNode> EntryDecoder::visit(NodeIndex index) {
+    const TreeNode node = tree_.at(index);
     // A collection costs its children as well: reading an entry walks all of
     // its keys, even the ones it skips.
     const std::size_t values = 1 + node.children.size();
@@ -78,7 +78,7 @@ Result<const TreeNode*> EntryDecoder::visit(NodeIndex index) {
         return fail("aliases expand the sidecar beyond " + std::to_string(initial_budget_.nodes) + " decoded values");
     if (auto charged = charge_text(node.text.size()); !charged) return forward_error(std::move(charged));
     budget_.nodes -= values;
-    return &node;
+    return node;
 }
 
 Result<void> EntryDecoder::charge_text(std::size_t bytes) {
@@ -94,10 +94,10 @@ Result<std::vector<InjectionSpec>> EntryDecoder::decode_entries(std::optional<No
     if (!list) return entries;
     auto node = visit(*list);
     if (!node) return forward_error(std::move(node));
-    if ((*node)->kind == Kind::null) return entries;
-    if ((*node)->kind != Kind::sequence) return fail(invalid_type(**node, expected_sequence));
-    entries.reserve((*node)->children.size());
-    for (NodeIndex item : (*node)->children) {
+    if (node->kind == Kind::null) return entries;
+    if (node->kind != Kind::sequence) return fail(invalid_type(*node, expected_sequence));
+    entries.reserve(node->children.size());
+    for (NodeIndex item : node->children) {
         auto entry = decode_entry(item);
         if (!entry) return forward_error(std::move(entry));
         entries.push_back(std::move(*entry));
@@ -108,7 +108,7 @@ Result<std::vector<InjectionSpec>> EntryDecoder::decode_entries(std::optional<No
 Result<InjectionSpec> EntryDecoder::decode_entry(NodeIndex index) {
     auto visited = visit(index);
     if (!visited) return forward_error(std::move(visited));
-    const TreeNode& node = **visited;
+    const TreeNode& node = *visited;
     if (node.kind != Kind::mapping && node.kind != Kind::null) return fail(invalid_type(node, expected_entry));
 
     InjectionSpec entry;
@@ -165,7 +165,7 @@ Result<void> EntryDecoder::decode_optional_field(InjectionSpec& entry, std::stri
 Result<TargetSpec> EntryDecoder::decode_target(NodeIndex index) {
     auto visited = visit(index);
     if (!visited) return forward_error(std::move(visited));
-    const TreeNode& node = **visited;
+    const TreeNode& node = *visited;
     if (node.kind != Kind::mapping && node.kind != Kind::null) return fail(invalid_type(node, expected_target));
 
     TargetSpec target;
@@ -210,8 +210,8 @@ Result<TargetSpec> EntryDecoder::decode_target(NodeIndex index) {
 Result<std::string> EntryDecoder::decode_text(NodeIndex index) {
     auto node = visit(index);
     if (!node) return forward_error(std::move(node));
-    if ((*node)->kind != Kind::string) return fail(invalid_type(**node, expected_string));
-    return (*node)->text;
+    if (node->kind != Kind::string) return fail(invalid_type(*node, expected_string));
+    return std::string(node->text);
 }
 
 Result<std::optional<std::string>> EntryDecoder::decode_optional_text(NodeIndex index) {
@@ -224,29 +224,29 @@ Result<std::optional<std::string>> EntryDecoder::decode_optional_text(NodeIndex 
 Result<bool> EntryDecoder::decode_boolean(NodeIndex index) {
     auto node = visit(index);
     if (!node) return forward_error(std::move(node));
-    if ((*node)->kind != Kind::boolean) return fail(invalid_type(**node, expected_boolean));
-    return (*node)->boolean;
+    if (node->kind != Kind::boolean) return fail(invalid_type(*node, expected_boolean));
+    return node->boolean;
 }
 
 Result<std::optional<std::uint64_t>> EntryDecoder::decode_position(NodeIndex index) {
     auto node = visit(index);
     if (!node) return forward_error(std::move(node));
-    switch ((*node)->kind) {
+    switch (node->kind) {
         case Kind::null: return std::optional<std::uint64_t>();
-        case Kind::unsigned_integer: return std::optional<std::uint64_t>((*node)->unsigned_integer);
-        case Kind::negative_integer: return fail(invalid_value(**node, expected_position));
-        default: return fail(invalid_type(**node, expected_position));
+        case Kind::unsigned_integer: return std::optional<std::uint64_t>(node->unsigned_integer);
+        case Kind::negative_integer: return fail(invalid_value(*node, expected_position));
+        default: return fail(invalid_type(*node, expected_position));
     }
 }
 
 Result<std::optional<std::vector<std::string>>> EntryDecoder::decode_text_list(NodeIndex index) {
     auto node = visit(index);
     if (!node) return forward_error(std::move(node));
-    if ((*node)->kind == Kind::null) return std::optional<std::vector<std::string>>();
-    if ((*node)->kind != Kind::sequence) return fail(invalid_type(**node, expected_sequence));
+    if (node->kind == Kind::null) return std::optional<std::vector<std::string>>();
+    if (node->kind != Kind::sequence) return fail(invalid_type(*node, expected_sequence));
     std::vector<std::string> texts;
-    texts.reserve((*node)->children.size());
-    for (NodeIndex item : (*node)->children) {
+    texts.reserve(node->children.size());
+    for (NodeIndex item : node->children) {
         auto text = decode_text(item);
         if (!text) return forward_error(std::move(text));
         texts.push_back(std::move(*text));
@@ -257,11 +257,11 @@ Result<std::optional<std::vector<std::string>>> EntryDecoder::decode_text_list(N
 Result<std::optional<std::vector<std::vector<std::string>>>> EntryDecoder::decode_rows(NodeIndex index) {
     auto node = visit(index);
     if (!node) return forward_error(std::move(node));
-    if ((*node)->kind == Kind::null) return std::optional<std::vector<std::vector<std::string>>>();
-    if ((*node)->kind != Kind::sequence) return fail(invalid_type(**node, expected_sequence));
+    if (node->kind == Kind::null) return std::optional<std::vector<std::vector<std::string>>>();
+    if (node->kind != Kind::sequence) return fail(invalid_type(*node, expected_sequence));
     std::vector<std::vector<std::string>> rows;
-    rows.reserve((*node)->children.size());
-    for (NodeIndex item : (*node)->children) {
+    rows.reserve(node->children.size());
+    for (NodeIndex item : node->children) {
         // A row must itself be a sequence; a null row is not an empty one.
         const TreeNode& row = tree_.at(item);
         if (row.kind != Kind::sequence) return fail(invalid_type(row, expected_sequence));
@@ -277,14 +277,14 @@ Result<YamlValue> EntryDecoder::decode_value(NodeIndex index, int depth) {
         return fail("a value nests deeper than " + std::to_string(max_value_depth) + " levels");
     auto visited = visit(index);
     if (!visited) return forward_error(std::move(visited));
-    const TreeNode& node = **visited;
+    const TreeNode& node = *visited;
     switch (node.kind) {
         case Kind::null: return YamlValue();
         case Kind::boolean: return YamlValue(node.boolean);
         case Kind::unsigned_integer: return YamlValue(node.unsigned_integer);
         case Kind::negative_integer: return YamlValue(node.negative_integer);
         case Kind::floating: return YamlValue(node.floating);
-        case Kind::string: return YamlValue(node.text);
+        case Kind::string: return YamlValue(std::string(node.text));
         case Kind::sequence: {
             YamlValue::Sequence items;
             items.reserve(node.children.size());

@@ -48,7 +48,7 @@ private:
 
     // Counts one visited node with its children, and the bytes of a string,
     // against the budget.
-    [[nodiscard]] Result<const TreeNode*> visit(NodeIndex index);
+    [[nodiscard]] Result<TreeNode> visit(NodeIndex index);
     // Counts `bytes` of copied text against the budget.
     [[nodiscard]] Result<void> charge_text(std::size_t bytes);
 

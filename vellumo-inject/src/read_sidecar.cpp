@@ -22,10 +22,10 @@ yaml::DecodeBudget decode_budget(std::string_view text) {
 // repeats, the last one counts, as storing a key again replaces its value.
 std::optional<NodeIndex> value_of_key(const Tree& tree, std::optional<NodeIndex> mapping, std::string_view key) {
     if (!mapping || tree.at(*mapping).kind != Kind::mapping) return std::nullopt;
-    const auto& children = tree.at(*mapping).children;
+    const auto children = tree.at(*mapping).children;
     std::optional<NodeIndex> found;
     for (std::size_t i = 0; i + 1 < children.size(); i += 2) {
-        const auto& candidate = tree.at(children[i]);
+        const yaml::TreeNode candidate = tree.at(children[i]);
         if (candidate.kind == Kind::string && candidate.text == key) found = children[i + 1];
     }
     return found;

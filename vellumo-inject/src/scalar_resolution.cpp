@@ -10,7 +10,7 @@ namespace {
 TreeNode string_node(std::string_view text) {
     TreeNode node;
     node.kind = Kind::string;
-    node.text = std::string(text);
+    node.text = text;  // a view of the scalar being read, copied into the tree when added
     return node;
 }
 

@@ -12,7 +12,8 @@ namespace vellumo::inject::yaml {
 // The value of a plain (unquoted) scalar under the YAML 1.2 core schema:
 // null (~, null, nothing), booleans (true, false), integers (decimal, 0x, 0o
 // and 0b, optionally signed), floats (.inf and .nan included); anything else
-// is a string. Integers too large for 64 bits become floats.
+// is a string, whose text is a view of `text`. Integers too large for 64 bits
+// become floats.
 TreeNode resolve_plain_scalar(std::string_view text);
 
 // Whether a scalar that carries the tag `tag` (as the YAML reader reports it)

@@ -32,9 +32,6 @@ public:
         // The reader's positions do not count a byte order mark.
         if (source_.starts_with(utf8_bom)) mark_offset_ = utf8_bom.size();
         text_ = source_.substr(mark_offset_);
-        // Typical sidecars hold about one node per eight bytes; reserving that
-        // spares most of the regrowth copies of a large file.
-        tree_.nodes.reserve(source.size() / 8);
     }
 
     void OnDocumentStart(const YAML::Mark&) override {
@@ -84,8 +81,8 @@ public:
 private:
     struct OpenCollection {
         NodeIndex index;
-        std::vector<NodeIndex> children;
-        int block_indent;  // the indentation of a block collection; -1 for any other
+        std::size_t first_child;  // where its children start in pending_children_
+        int block_indent;         // the indentation of a block collection; -1 for any other
     };
 
     // The indentation of a collection that the reader reports as a block
@@ -99,9 +96,8 @@ private:
     // at the top level and in flow collections.
     int parent_block_indent() const { return open_.empty() ? -1 : open_.back().block_indent; }
 
-    NodeIndex add(TreeNode node, YAML::anchor_t anchor) {
-        const auto index = static_cast<NodeIndex>(tree_.nodes.size());
-        tree_.nodes.push_back(std::move(node));
+    NodeIndex add(const TreeNode& node, YAML::anchor_t anchor) {
+        const NodeIndex index = tree_.add(node);
         if (anchor != YAML::NullAnchor) {
             if (anchors_.size() <= anchor) anchors_.resize(anchor + 1);
             anchors_[anchor] = index;
@@ -112,18 +108,21 @@ private:
 
     void attach(NodeIndex index) {
         if (open_.empty()) tree_.root = index;
-        else open_.back().children.push_back(index);
+        else pending_children_.push_back(index);
     }
 
     void open(Kind kind, YAML::anchor_t anchor, int block_indent) {
         TreeNode node;
         node.kind = kind;
-        open_.push_back({add(std::move(node), anchor), {}, block_indent});
+        const NodeIndex index = add(node, anchor);
+        open_.push_back({index, pending_children_.size(), block_indent});
     }
 
     void close() {
         if (open_.empty()) return;
-        tree_.nodes[open_.back().index].children = std::move(open_.back().children);
+        const OpenCollection& closed = open_.back();
+        tree_.set_children(closed.index, std::span(pending_children_).subspan(closed.first_child));
+        pending_children_.resize(closed.first_child);
         open_.pop_back();
     }
 
@@ -133,6 +132,7 @@ private:
     std::size_t mark_offset_ = 0;
     int documents_ = 0;
     std::vector<OpenCollection> open_;
+    std::vector<NodeIndex> pending_children_;  // the children of the open collections, innermost last
     std::vector<NodeIndex> anchors_;  // node index by the reader's anchor id
 };
 
