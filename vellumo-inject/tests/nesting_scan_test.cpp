@@ -1,7 +1,8 @@
 // Flow collections nested far deeper than the YAML reader goes are refused
-// early, with the same message as reading the whole text; brackets that are
-// no collections (in quoted text, block scalars, plain scalars and comments)
-// are not taken for nesting.
+// early, with the same message as reading the whole text where that is known
+// without reading it, else naming the bracket where the nesting passes the
+// limit; brackets that are no collections (in quoted text, block scalars,
+// plain scalars and comments) are not taken for nesting.
 
 #include "yaml_nesting_scan.hpp"
 
