@@ -11,7 +11,8 @@
 // Writes never change a file in place: the bytes go to a new file beside the
 // target, which then replaces the target in one step, so that a reader, a
 // concurrent writer, a killed process or a full disk sees the old file or the
-// new one, never a mix.
+// new one, never a mix. The one exception is a writable target in a directory
+// that refuses new files (see write_pieces).
 
 #include <cstdint>
 #include <filesystem>
@@ -46,10 +47,16 @@ using PieceSink = std::function<void(std::string_view)>;
 // Writes, in order, the pieces that `produce` hands to the sink it is given
 // into a new file in the target's directory, then renames that file over the
 // target, so that a large output need not be held whole and the target is
-// replaced in one step. A symbolic link at the target is replaced, never
-// written through; a replaced file's permission bits are kept. On failure the
-// new file is removed and the target is left as it was; after a failed write
-// the remaining pieces are dropped.
+// replaced in one step. Where the system offers it the new file has no name
+// until it is finished, so a killed process leaves nothing behind. A symbolic
+// link at the target is replaced, never written through; a replaced file's
+// permission bits are kept (its owner too when run as root), and its bytes are
+// readable by no more users than the file itself while they are written. On
+// failure the new file is removed and the target is left as it was; after a
+// failed write the remaining pieces are dropped. When the target's directory
+// refuses new files but the target is a regular file this process may write,
+// the pieces are held and the target rewritten at the end instead, as
+// create-or-truncate would: that write is not in one step.
 [[nodiscard]] Result<void> write_pieces(const std::filesystem::path& path,
                                         const std::function<void(const PieceSink&)>& produce);
 
@@ -86,9 +93,10 @@ private:
 // does a link to one, or a link into /proc (/dev/stdout and the like).
 [[nodiscard]] Result<void> check_replaceable(const std::filesystem::path& path);
 
-// Removes the new files of unfinished writes when the process is interrupted
-// (SIGINT, SIGTERM, SIGHUP; Ctrl-C or Ctrl-Break on Windows) and then lets the
-// signal end it as usual. Called once by the program at start.
+// Removes the named new files of unfinished writes when the process is
+// interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM;
+// Ctrl-C or Ctrl-Break on Windows) and then lets the signal end it as usual.
+// Called once by the program at start.
 void remove_unfinished_writes_on_interrupt();
 
 // The identity of the file that `path` leads to after symbolic links: two
