@@ -57,7 +57,6 @@ Arena::~Arena() {
 }
 
 void* Arena::allocate(std::size_t bytes, std::size_t alignment) {
-    const std::lock_guard lock(mutex_);
     if (alignment > page_size) throw std::bad_alloc();  // blocks start on a page, no further
     if (bytes > std::numeric_limits<std::size_t>::max() - large_page_size - redzone_size) throw std::bad_alloc();
     const std::size_t taken = bytes + redzone_size;

@@ -13,11 +13,15 @@
 // it: a node moved out of its document keeps the memory it lives in. Copies
 // of a container are made on the ordinary heap, so two trees never share an
 // arena through a copy.
+//
+// Threads: an arena takes no lock. A document is read and built on one thread
+// (the parser's, or the preview's build thread), and whatever changes its
+// containers runs on one thread at a time; reading a finished tree allocates
+// nothing, so any number of threads may read it at once.
 
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -46,7 +50,6 @@ private:
         std::size_t size;
     };
 
-    std::mutex mutex_;  // containers of a tree may be used from several threads
     std::vector<Block> blocks_;
     std::size_t next_block_size_;
     char* next_ = nullptr;
