@@ -1,5 +1,7 @@
 #include "vellumo/inject.hpp"
 
+#include <ostream>
+
 #include "admonition_types.hpp"
 #include "block_builders.hpp"
 #include "placement_rules.hpp"
@@ -31,10 +33,11 @@ std::string entry_label(std::size_t position, const InjectionSpec& entry) {
 // Applies entries one at a time to the working copy of the document.
 class Injector {
 public:
-    Injector(ast::Document& document, bool strict, std::ostream& warnings)
+    Injector(ast::Document& document, bool strict, const WarningSink& warnings)
         : sections_(document), strict_(strict), warnings_(warnings) {}
 
     [[nodiscard]] Result<void> reclassify(const InjectionSpec& entry, std::size_t position) {
+        warnings_.start_entry("reclassify", position);
         if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
             return forward_error(
                 std::move(valid), "failed to validate target keys for reclassify " + entry_label(position, entry));
@@ -44,6 +47,7 @@ public:
     }
 
     [[nodiscard]] Result<void> inject(const InjectionSpec& entry, std::size_t position) {
+        warnings_.start_entry("injections", position);
         if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
             return forward_error(
                 std::move(valid), "failed to validate target keys for injection " + entry_label(position, entry));
@@ -59,7 +63,7 @@ private:
     // The target section; none after a lenient warning, an error in strict mode.
     [[nodiscard]] Result<std::optional<EditedSection>> target_section(const TargetSpec& target) {
         if (auto section = sections_.find(target.section)) return section;
-        if (auto reported = strict_error_or_warning(strict_, warnings_, "target section not found: " + target.section);
+        if (auto reported = strict_error_or_warning(strict_, warnings_, "target section not found: " + target.section, "section");
             !reported)
             return forward_error(std::move(reported));
         return std::nullopt;
@@ -70,7 +74,7 @@ private:
         if (!section) return forward_error(std::move(section));
         if (!*section) return {};
         if (!is_admonition_type(entry.type))
-            return strict_error_or_warning(strict_, warnings_, "unsupported reclassify type: " + entry.type);
+            return strict_error_or_warning(strict_, warnings_, "unsupported reclassify type: " + entry.type, "type");
         const auto range = select_block_range(entry.target);
         if (!range)
             return fail(
@@ -95,18 +99,18 @@ private:
             if (!block) return forward_error(std::move(block));
             return place_at_target(**section, std::move(*block), entry.target, strict_, warnings_);
         }
-        return strict_error_or_warning(strict_, warnings_, "unsupported injection type: " + entry.type);
+        return strict_error_or_warning(strict_, warnings_, "unsupported injection type: " + entry.type, "type");
     }
 
     SectionWorkspace sections_;
     bool strict_;
-    std::ostream& warnings_;
+    WarningReport warnings_;
 };
 
 }  // namespace
 
 Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view sidecar_text, bool strict,
-                                     std::ostream& warnings) {
+                                     const WarningSink& warnings) {
     auto sidecar = read_sidecar(sidecar_text);
     if (!sidecar) return forward_error(std::move(sidecar));
 
@@ -121,6 +125,16 @@ Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view
             return forward_error(std::move(applied));
     injector.finish();
     return document;
+}
+
+Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view sidecar_text, bool strict,
+                                     std::ostream& warnings) {
+    const WarningSink print = [&warnings](const Warning& warning) {
+        // One piece per line, flushed at once, so that lines of concurrent
+        // writers never mix and each shows as soon as it is found.
+        warnings << ("WARN: " + warning.message + "\n") << std::flush;
+    };
+    return inject_sidecar(base, sidecar_text, strict, print);
 }
 
 }  // namespace vellumo::inject

@@ -9,8 +9,10 @@ namespace {
 
 // Places the block relative to the n-th block of `kind`: directly before it,
 // or directly after it.
+// `key` is the selector that asked for it.
 [[nodiscard]] Result<void> place_near_counted(EditedSection section, ast::Node node, CountedKind kind, std::uint64_t n,
-                                              bool after, bool strict, std::ostream& warnings) {
+                                              bool after, std::string_view key, bool strict,
+                                              const WarningReport& warnings) {
     if (const auto position = section.children.find_counted(kind, n)) {
         section.children.insert(*position + (after ? 1 : 0), std::move(node));
         return {};
@@ -18,7 +20,7 @@ namespace {
     const std::string message = std::string("target ") + kind_word(kind) + " #" + std::to_string(n) +
                                 " not found in section " + std::string(section.number);
     if (strict) return fail(message);
-    write_warning(warnings, message + "; appending");
+    write_warning(warnings, message + "; appending", key);
     section.children.insert(section.children.size(), std::move(node));
     return {};
 }
@@ -26,7 +28,7 @@ namespace {
 }  // namespace
 
 Result<void> place_after_block(EditedSection section, ast::Node node, std::uint64_t block, bool strict,
-                               std::ostream& warnings) {
+                               const WarningReport& warnings) {
     const std::size_t count = section.children.size();
     if (block < count) {
         section.children.insert(static_cast<std::size_t>(block) + 1, std::move(node));
@@ -35,13 +37,13 @@ Result<void> place_after_block(EditedSection section, ast::Node node, std::uint6
     const std::string message = "after_block=" + std::to_string(block) + " is out of range for section '" +
                                 std::string(section.number) + "' with " + std::to_string(count) + " child blocks";
     if (strict) return fail(message);
-    write_warning(warnings, message + "; appending");
+    write_warning(warnings, message + "; appending", "after_block");
     section.children.insert(count, std::move(node));
     return {};
 }
 
 Result<void> place_at_target(EditedSection section, ast::Node node, const TargetSpec& target, bool strict,
-                             std::ostream& warnings) {
+                             const WarningReport& warnings) {
     if (target.prepend) {
         section.children.insert(0, std::move(node));
         return {};
@@ -49,22 +51,22 @@ Result<void> place_at_target(EditedSection section, ast::Node node, const Target
     if (target.after_block) return place_after_block(section, std::move(node), *target.after_block, strict, warnings);
     if (target.before_paragraph)
         return place_near_counted(section, std::move(node), CountedKind::paragraph, *target.before_paragraph,
-                                  /*after=*/false, strict, warnings);
+                                  /*after=*/false, "before_paragraph", strict, warnings);
     if (target.after_paragraph)
         return place_near_counted(section, std::move(node), CountedKind::paragraph, *target.after_paragraph,
-                                  /*after=*/true, strict, warnings);
+                                  /*after=*/true, "after_paragraph", strict, warnings);
     if (target.after_list)
         return place_near_counted(section, std::move(node), CountedKind::list, *target.after_list, /*after=*/true,
-                                  strict, warnings);
+                                  "after_list", strict, warnings);
     if (target.after_note)
         return place_near_counted(section, std::move(node), CountedKind::note_admonition, *target.after_note,
-                                  /*after=*/true, strict, warnings);
+                                  /*after=*/true, "after_note", strict, warnings);
     section.children.insert(section.children.size(), std::move(node));
     return {};
 }
 
 Result<void> place_admonition_at_target(EditedSection section, ast::Node node, const TargetSpec& target, bool strict,
-                                        std::ostream& warnings) {
+                                        const WarningReport& warnings) {
     if (target.after_block) return place_after_block(section, std::move(node), *target.after_block, strict, warnings);
     return place_at_target(section, std::move(node), target, strict, warnings);
 }

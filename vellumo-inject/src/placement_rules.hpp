@@ -6,11 +6,11 @@
 // always gains the block.
 
 #include <cstdint>
-#include <ostream>
 
 #include "section_children.hpp"
 #include "sidecar_model.hpp"
 #include "vellumo/error.hpp"
+#include "warnings.hpp"
 
 namespace vellumo::inject {
 
@@ -20,16 +20,16 @@ namespace vellumo::inject {
 // not exist is "target {kind} #{n} not found in section {number}": strict, an
 // error; lenient, a warning ending in "; appending", and the block is appended.
 [[nodiscard]] Result<void> place_at_target(EditedSection section, ast::Node node, const TargetSpec& target, bool strict,
-                                           std::ostream& warnings);
+                                           const WarningReport& warnings);
 
 // Inserts right after block `block`. Past the last block: strict, the
 // "after_block={} is out of range ..." error; lenient, a warning and an append.
 [[nodiscard]] Result<void> place_after_block(EditedSection section, ast::Node node, std::uint64_t block, bool strict,
-                                             std::ostream& warnings);
+                                             const WarningReport& warnings);
 
 // The placement of a new admonition: `after_block` is honoured before
 // `prepend`; otherwise as place_at_target.
 [[nodiscard]] Result<void> place_admonition_at_target(EditedSection section, ast::Node node, const TargetSpec& target,
-                                                      bool strict, std::ostream& warnings);
+                                                      bool strict, const WarningReport& warnings);
 
 }  // namespace vellumo::inject

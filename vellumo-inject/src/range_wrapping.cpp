@@ -35,16 +35,18 @@ std::size_t nesting_depth(const ast::NodeList& nodes, std::size_t limit) {
 }  // namespace
 
 Result<void> wrap_range(EditedSection section, const InjectionSpec& entry, std::size_t position, BlockRange range,
-                        bool strict, std::ostream& warnings) {
+                        bool strict, const WarningReport& warnings) {
     const std::size_t count = section.children.size();
     const std::string number(section.number);
-    if (count == 0) return strict_error_or_warning(strict, warnings, "section " + number + " has no child blocks");
+    if (count == 0)
+        return strict_error_or_warning(strict, warnings, "section " + number + " has no child blocks", "section");
     if (range.first > range.last) return fail("invalid admonition block range: start_block > end_block");
     if (range.last >= count)
         return strict_error_or_warning(strict, warnings,
                                        "admonition block range [" + std::to_string(range.first) + "..=" +
                                            std::to_string(range.last) + "] exceeds section '" + number +
-                                           "' child count " + std::to_string(count));
+                                           "' child count " + std::to_string(count),
+                                       "target");
 
     const auto first = static_cast<std::size_t>(range.first);
     ast::NodeList wrapped = section.children.take(first, static_cast<std::size_t>(range.last));

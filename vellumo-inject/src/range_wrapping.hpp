@@ -4,11 +4,11 @@
 // representation of a section's children.
 
 #include <cstddef>
-#include <ostream>
 
 #include "block_range.hpp"
 #include "section_children.hpp"
 #include "vellumo/error.hpp"
+#include "warnings.hpp"
 
 namespace vellumo::inject {
 
@@ -19,6 +19,6 @@ namespace vellumo::inject {
 // end: strict, an error; lenient, a warning and no change. A reversed range is
 // an error in both modes.
 [[nodiscard]] Result<void> wrap_range(EditedSection section, const InjectionSpec& entry, std::size_t position,
-                                      BlockRange range, bool strict, std::ostream& warnings);
+                                      BlockRange range, bool strict, const WarningReport& warnings);
 
 }  // namespace vellumo::inject

@@ -4,14 +4,14 @@
 
 namespace vellumo::inject {
 
-Result<void> validate_target_keys(const TargetSpec& target, bool strict, std::ostream& warnings) {
+Result<void> validate_target_keys(const TargetSpec& target, bool strict, const WarningReport& warnings) {
     if (target.extra_keys.empty()) return {};
     std::string keys;
     for (const auto& [key, value] : target.extra_keys) {  // the map is already in byte order
         if (!keys.empty()) keys += ", ";
         keys += key;
     }
-    return strict_error_or_warning(strict, warnings, "unsupported target selector key(s): " + keys);
+    return strict_error_or_warning(strict, warnings, "unsupported target selector key(s): " + keys, "target");
 }
 
 }  // namespace vellumo::inject

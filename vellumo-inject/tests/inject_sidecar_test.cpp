@@ -384,5 +384,59 @@ injections:
     EXPECT_EQ(*run_result.result, expected);
 }
 
+// ---------------------------------------------------------------------------
+// Lenient warnings as values: each names its entry's list, position and key.
+
+struct WarningCase {
+    const char* name;
+    std::string sidecar;
+    std::string list;
+    std::size_t entry;
+    std::string key;
+    std::string message;
+};
+
+VELLUMO_PRINT_CASE_BY_NAME(WarningCase)
+
+class WarningValueTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(WarningValueTest, NamesTheEntryAndKey) {
+    const WarningCase& c = GetParam();
+    std::vector<Warning> warnings;
+    const WarningSink collect = [&warnings](const Warning& warning) { warnings.push_back(warning); };
+    ASSERT_TRUE(inject_sidecar(base_document(), c.sidecar, /*strict=*/false, collect).has_value());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].list, c.list);
+    EXPECT_EQ(warnings[0].entry, c.entry);
+    EXPECT_EQ(warnings[0].key, c.key);
+    EXPECT_EQ(warnings[0].message, c.message);
+}
+
+const std::string fine_entry = "  - {type: note, text: t, target: {section: '1'}}\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Warnings, WarningValueTest,
+    ::testing::Values(
+        WarningCase{"missing_section", "injections:\n" + fine_entry + "  - {type: note, target: {section: '9'}}\n",
+                    "injections", 1, "section", "target section not found: 9"},
+        WarningCase{"unknown_type", "injections:\n" + fine_entry + fine_entry + "  - {type: x, target: {section: '1'}}\n",
+                    "injections", 2, "type", "unsupported injection type: x"},
+        WarningCase{"unknown_selector", "injections:\n  - {type: note, target: {section: '1', colour: red}}\n",
+                    "injections", 0, "target", "unsupported target selector key(s): colour"},
+        WarningCase{"block_past_the_end", "injections:\n  - {type: note, target: {section: '1', after_block: 7}}\n",
+                    "injections", 0, "after_block",
+                    "after_block=7 is out of range for section '1' with 3 child blocks; appending"},
+        WarningCase{"paragraph_past_the_end",
+                    "injections:\n  - {type: paragraph, text: t, target: {section: '3', after_paragraph: 9}}\n",
+                    "injections", 0, "after_paragraph", "target paragraph #9 not found in section 3; appending"},
+        WarningCase{"range_past_the_end",
+                    "reclassify:\n  - {type: note, target: {section: '1', start_block: 0, end_block: 5}}\n",
+                    "reclassify", 0, "target", "admonition block range [0..=5] exceeds section '1' child count 3"},
+        WarningCase{"range_in_an_empty_section",
+                    "injections:\n" + fine_entry +
+                        "reclassify:\n  - {type: tip, target: {section: '2', start_block: 0, end_block: 0}}\n",
+                    "reclassify", 0, "section", "section 2 has no child blocks"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vellumo::inject

@@ -8,6 +8,7 @@
 
 #include "block_builders.hpp"
 #include "placement_rules.hpp"
+#include "printed_warnings.hpp"
 #include "read_sidecar.hpp"
 #include "test_printers.hpp"
 #include "vellumo/inject.hpp"
@@ -149,7 +150,7 @@ TEST(RobustnessTest, ManyEntriesOnOneLongSectionMatchOneByOnePlacement) {
     ASSERT_TRUE(sidecar.has_value());
     auto expected = base;
     auto& expected_section = expected.children[0].as<ast::SectionNode>();
-    std::ostringstream expected_warnings;
+    PrintedWarnings expected_warnings;
     VectorChildren children(expected_section.children);
     for (std::size_t i = 0; i < sidecar->injections.size(); ++i) {
         const auto& entry = sidecar->injections[i];

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "find_section.hpp"
 #include "placement_rules.hpp"
+#include "printed_warnings.hpp"
 #include "target_keys.hpp"
 #include "test_printers.hpp"
 #include "vellumo/test_support/trees.hpp"
@@ -27,13 +27,13 @@ TargetSpec target_with_extra_keys(std::initializer_list<const char*> keys) {
 }
 
 TEST(ValidateTargetKeysTest, NoOtherKeysPassesSilently) {
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     EXPECT_TRUE(validate_target_keys(target_with_extra_keys({}), true, warnings).has_value());
     EXPECT_EQ(warnings.str(), "");
 }
 
 TEST(ValidateTargetKeysTest, StrictReportsTheKeysInByteOrder) {
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     auto result = validate_target_keys(target_with_extra_keys({"colour", "after_para", "Zoom"}), true, warnings);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), Error("unsupported target selector key(s): Zoom, after_para, colour"));
@@ -41,7 +41,7 @@ TEST(ValidateTargetKeysTest, StrictReportsTheKeysInByteOrder) {
 }
 
 TEST(ValidateTargetKeysTest, LenientWarnsAndPasses) {
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     EXPECT_TRUE(validate_target_keys(target_with_extra_keys({"colour", "after_para"}), false, warnings).has_value());
     EXPECT_EQ(warnings.str(), "WARN: unsupported target selector key(s): after_para, colour\n");
 }
@@ -140,7 +140,7 @@ std::vector<std::string> with_new_at(std::size_t position) {
 TEST_P(PlacementTest, StrictPlacesOrFailsWithoutChange) {
     const auto& param = GetParam();
     auto target_section = mixed_section();
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     VectorChildren children(target_section.children);
     auto result =
         place_at_target({children, target_section.number}, paragraph("NEW"), param.target, true, warnings);
@@ -158,7 +158,7 @@ TEST_P(PlacementTest, StrictPlacesOrFailsWithoutChange) {
 TEST_P(PlacementTest, LenientPlacesOrWarnsAndAppends) {
     const auto& param = GetParam();
     auto target_section = mixed_section();
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     VectorChildren children(target_section.children);
     ASSERT_TRUE(place_at_target({children, target_section.number}, paragraph("NEW"), param.target, false, warnings)
                     .has_value());
@@ -248,7 +248,7 @@ class EmptySectionTest : public ::testing::TestWithParam<EmptySectionCase> {};
 
 TEST_P(EmptySectionTest, CountedSelectorsMissWhilePrependAndAppendWork) {
     auto empty = section("3");
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     VectorChildren children(empty.children);
     auto result = place_at_target({children, empty.number}, paragraph("NEW"), GetParam().target, true, warnings);
     if (GetParam().problem.empty()) {
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlaceAtTargetTest, AfterNoteSkipsOtherLevelsAndIgnoresCase) {
     auto notes = section("4", {admonition("info", "info"), admonition("warn", "WARNING"), admonition("note", "NOTE"),
                                paragraph("p")});
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     VectorChildren children(notes.children);
     ASSERT_TRUE(
         place_at_target({children, notes.number}, paragraph("NEW"), {.section = "4", .after_note = 0}, true, warnings));
@@ -287,7 +287,7 @@ TEST(PlaceAtTargetTest, AfterNoteSkipsOtherLevelsAndIgnoresCase) {
 
 TEST(PlaceAfterBlockTest, PlacesDirectlyAfterTheBlock) {
     auto target_section = mixed_section();
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     VectorChildren children(target_section.children);
     ASSERT_TRUE(place_after_block({children, target_section.number}, paragraph("NEW"), 4, true, warnings).has_value());
     EXPECT_EQ(ids(target_section.children), with_new_at(5));
@@ -295,7 +295,7 @@ TEST(PlaceAfterBlockTest, PlacesDirectlyAfterTheBlock) {
 
 TEST(PlaceAdmonitionAtTargetTest, AfterBlockComesBeforePrepend) {
     auto target_section = mixed_section();
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     const TargetSpec target{.section = "2.2", .prepend = true, .after_block = 1};
     VectorChildren children(target_section.children);
     ASSERT_TRUE(place_admonition_at_target({children, target_section.number}, admonition("NEW", "NOTE"), target, true,
@@ -305,7 +305,7 @@ TEST(PlaceAdmonitionAtTargetTest, AfterBlockComesBeforePrepend) {
 
 TEST(PlaceAdmonitionAtTargetTest, WithoutAfterBlockFollowsTheUsualOrder) {
     auto target_section = mixed_section();
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     const TargetSpec target{.section = "2.2", .prepend = true, .after_paragraph = 1};
     VectorChildren children(target_section.children);
     ASSERT_TRUE(place_admonition_at_target({children, target_section.number}, admonition("NEW", "NOTE"), target, true,
@@ -315,7 +315,7 @@ TEST(PlaceAdmonitionAtTargetTest, WithoutAfterBlockFollowsTheUsualOrder) {
 
 TEST(PlaceAdmonitionAtTargetTest, AfterBlockOutOfRangeWarnsInLenientMode) {
     auto target_section = mixed_section();
-    std::ostringstream warnings;
+    PrintedWarnings warnings;
     const TargetSpec target{.section = "2.2", .prepend = true, .after_block = 12};
     VectorChildren children(target_section.children);
     ASSERT_TRUE(place_admonition_at_target({children, target_section.number}, admonition("NEW", "NOTE"), target, false,
