@@ -12,6 +12,7 @@
 #include "page_size_limit.hpp"
 #include "substitute.hpp"
 #include "unicode_lowercase.hpp"
+#include "vellumo/internal/comma_separated.hpp"
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::render {
@@ -50,29 +51,6 @@ void append_filling(std::string& out, std::string_view text, std::string_view pl
         copied = found + placeholder.size();
     }
     out.append(text, copied);
-}
-
-// The data source's non-blank lines, each split at every comma into trimmed cells.
-std::vector<std::vector<std::string_view>> table_rows(std::string_view data_source) {
-    std::vector<std::vector<std::string_view>> rows;
-    while (!data_source.empty()) {
-        const std::size_t feed = data_source.find('\n');
-        std::string_view line = data_source.substr(0, feed);
-        data_source.remove_prefix(feed == std::string_view::npos ? data_source.size() : feed + 1);
-        if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-        line = text::trim(line);
-        if (line.empty()) continue;
-
-        std::vector<std::string_view> cells;
-        for (std::size_t start = 0;;) {
-            const std::size_t comma = line.find(',', start);
-            cells.push_back(text::trim(line.substr(start, comma - start)));
-            if (comma == std::string_view::npos) break;
-            start = comma + 1;
-        }
-        rows.push_back(std::move(cells));
-    }
-    return rows;
 }
 
 // One "<tr>" with exactly `width` cells: surplus cells dropped, missing ones empty.
@@ -273,7 +251,7 @@ std::string render_list_item(const ast::ListItemNode& item, bool strong) {
 }
 
 std::string render_table_markup(const ast::TableNode& table) {
-    const auto rows = table_rows(table.data_source);
+    const auto rows = text::comma_separated_rows(table.data_source);
     std::string out = "<table class=\"vlm-table-inner\">";
     if (!table.columns) {
         out += "<tbody>";
