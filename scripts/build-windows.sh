@@ -13,8 +13,7 @@
 # debian-sources.sh) and from Debian's GoogleTest sources, built once with the
 # same toolchain and staged in the deps directory's prefix/; later runs reuse
 # them. CLI11 and nlohmann-json are header-only: their installed headers and
-# package files are staged there as well. cpp-httplib's single header is used
-# where its source package was unpacked, as in the Linux build.
+# package files are staged there as well.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -82,7 +81,6 @@ stage_headers nlohmann-json /usr/include/nlohmann /usr/share/cmake/nlohmann_json
 # Linux only.
 cmake -S "$VELLUMO_ROOT" -B "$build_dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DVELLUMO_BUILD_HOSTILE_TESTS=OFF -DVELLUMO_WINDOWS_PREFIX="$prefix" \
-  -DVELLUMO_HTTPLIB_INCLUDE_DIR="$(http_library_include_dir)" >/dev/null
+  -DVELLUMO_BUILD_HOSTILE_TESTS=OFF -DVELLUMO_WINDOWS_PREFIX="$prefix" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 echo "Windows program: $build_dir/vellumo-cli/vellumo-cli.exe" >&2

@@ -1,6 +1,5 @@
 # Debian's source packages, for libraries that Debian ships only in a form the
-# build cannot use: the Windows build compiles PCRE2 and yaml-cpp from them,
-# and every build takes cpp-httplib's single header from its source package.
+# build cannot use: the Windows build compiles PCRE2 and yaml-cpp from them.
 # Source it after lib.sh.
 #
 # The packages are fetched through an apt configuration of our own inside
@@ -107,15 +106,4 @@ debian_source() {
     fi
   fi
   find "$src_dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
-}
-
-# Prints the directory holding cpp-httplib's single header (httplib.h with
-# its definitions), from Debian's source package of the installed version.
-# Debian's binary package ships the library compiled with OpenSSL, zlib and
-# Brotli, which every command would load at start; `serve` needs plain HTTP.
-http_library_include_dir() {
-  local source_dir
-  source_dir="$(debian_source cpp-httplib libcpp-httplib-dev)"
-  [ -f "$source_dir/httplib.h" ] || { echo "no httplib.h in $source_dir" >&2; return 1; }
-  printf '%s\n' "$source_dir"
 }

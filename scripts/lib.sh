@@ -42,14 +42,11 @@ ensure_packages() {
 source "$VELLUMO_ROOT/scripts/debian-sources.sh"
 
 # Configures one build directory of the program for this machine, with the
-# compiler cache and the HTTP library's header: configure_build DIR [cmake args...]
+# compiler cache: configure_build DIR [cmake args...]
 configure_build() {
   local dir="$1"
   shift
-  local http_include
-  http_include="$(http_library_include_dir)"
-  cmake -S "$VELLUMO_ROOT" -B "$dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" \
-    -DVELLUMO_HTTPLIB_INCLUDE_DIR="$http_include" "$@" >/dev/null
+  cmake -S "$VELLUMO_ROOT" -B "$dir" -G Ninja "${VELLUMO_COMPILER_CACHE[@]}" "$@" >/dev/null
 }
 
 # Configures and builds one build directory: configure_and_build DIR [cmake args...]

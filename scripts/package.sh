@@ -92,16 +92,14 @@ make_windows_zip() {
   # the copyright files of the Debian packages that the Windows build was
   # made with. PCRE2 and yaml-cpp are built from the Debian sources of the
   # installed versions, CLI11 and nlohmann-json are their installed headers,
-  # cpp-httplib is the header of its unpacked source package, the GCC runtime,
-  # libstdc++, the mingw-w64 runtime and winpthreads come with the cross
-  # compiler.
+  # the GCC runtime, libstdc++, the mingw-w64 runtime and winpthreads come
+  # with the cross compiler.
   local cxx=x86_64-w64-mingw32-g++-posix
   local -A license_files=(
     [PCRE2]="$(copyright_file /usr/include/pcre2.h)"
     [yaml-cpp]="$(copyright_file /usr/include/yaml-cpp/yaml.h)"
     [CLI11]="$(copyright_file /usr/include/CLI/CLI.hpp)"
     [nlohmann-json]="$(copyright_file /usr/include/nlohmann/json.hpp)"
-    [cpp-httplib]="$(http_library_include_dir)/debian/copyright"
     [GCC-runtime]="$(copyright_file "$("$cxx" -print-file-name=libstdc++.a)")"
     [mingw-w64]="$(copyright_file "$("$cxx" -print-file-name=libwinpthread.a)")"
   )

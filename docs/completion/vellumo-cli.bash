@@ -24,15 +24,15 @@ _vellumo_cli() {
         parse) options="-h --help -o --o" ;;
         build) options="-h --help --sidecar -o --o --base-json --final-json --no-strict --sandbox" ;;
         init) options="-h --help --force" ;;
-        serve) options="-h --help --sidecar --no-strict --sandbox --port --host" ;;
+        serve) options="-h --help --sidecar --no-strict --sandbox --port --host --allow-host" ;;
         help) options="-h --help" ;;
         *) return 0 ;;
     esac
 
     # Options that take a path.
     case "$prev" in
-        --port | --host)
-            # A number or an address: nothing to offer.
+        --port | --host | --allow-host)
+            # A number, an address or a name: nothing to offer.
             COMPREPLY=()
             return 0
             ;;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "serve/http/host_policy.hpp"
 #include "vellumo/internal/file_io.hpp"
 
 namespace vellumo::cli {
@@ -38,6 +39,7 @@ struct Values {
     bool build_sandbox = false;
     std::string serve_input = ".", serve_sidecar, serve_host = "127.0.0.1";
     int serve_port = 8000;
+    std::vector<std::string> serve_allowed_hosts;
     bool serve_no_strict = false;
     bool serve_sandbox = false;
     std::string init_path;
@@ -112,6 +114,18 @@ struct Definition {
             ->check(CLI::Validator(
                 [](const std::string& host) { return host.empty() ? std::string("the host must not be empty") : ""; },
                 "", "non-empty"));
+        serve->add_option("--allow-host", v.serve_allowed_hosts,
+                          "Also answer requests for this host name (repeatable; IP addresses and localhost always)")
+            ->option_text("NAME")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->check(CLI::Validator(
+                [](const std::string& name) {
+                    return serve::http::is_host_name(name) ? std::string()
+                                                           : "not a host name (letters, digits, '-', '_', '.'): " + name;
+                },
+                "", "host name"));
 
         help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
         value_option(*help, "subcommand", v.help_topic, "SUBCOMMAND", "The subcommand whose help to print");
@@ -214,7 +228,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::ostrea
     if (d.init->parsed()) return {InitCommand{path_from_utf8(v.init_path), v.init_force}, 0};
     if (d.serve->parsed()) {
         return {ServeCommand{path_from_utf8(v.serve_input), optional_path(d.serve_sidecar, v.serve_sidecar),
-                             v.serve_no_strict, v.serve_sandbox, v.serve_host, v.serve_port},
+                             v.serve_no_strict, v.serve_sandbox, v.serve_host, v.serve_port, v.serve_allowed_hosts},
                 0};
     }
     return print_help_topic(d, v.help_topic, out, err);

@@ -39,6 +39,7 @@ struct ServeCommand {
     bool sandbox = false;
     std::string host = "127.0.0.1";
     int port = 8000;  // 0: any free port
+    std::vector<std::string> allowed_hosts;  // names answered besides IP addresses and localhost
 };
 
 struct InitCommand {

@@ -30,6 +30,8 @@ int exit_status(int wait_status) {
     return -1;
 }
 
+}  // namespace
+
 int connect_loopback(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -55,6 +57,8 @@ bool send_all(int fd, const std::string& bytes) {
     }
     return true;
 }
+
+namespace {
 
 std::string request(const std::string& target) {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
@@ -284,5 +288,46 @@ BusyPort::BusyPort() {
 }
 
 BusyPort::~BusyPort() { ::close(fd_); }
+
+}  // namespace vellumo::cli::testing
+
+namespace vellumo::cli::testing {
+
+std::optional<std::string> RawAnswer::field(const std::string& name) const {
+    const std::size_t at = head.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t start = at + name.size() + 4;
+    return head.substr(start, head.find("\r\n", start) - start);
+}
+
+RawAnswer ask(int port, const std::string& request, std::chrono::milliseconds wait) {
+    RawAnswer answer;
+    const int fd = connect_loopback(port);
+    if (fd < 0) return answer;
+    if (!send_all(fd, request)) {
+        ::close(fd);
+        return answer;
+    }
+    const auto deadline = steady::now() + wait;
+    std::string raw;
+    char buffer[65536];
+    while (true) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, remaining_ms(deadline)) <= 0) break;
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n <= 0) {
+            answer.closed = true;
+            break;
+        }
+        raw.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    const std::size_t head_end = raw.find("\r\n\r\n");
+    if (raw.size() < 12 || head_end == std::string::npos) return answer;
+    answer.status = std::stoi(raw.substr(9, 3));
+    answer.head = raw.substr(0, head_end);
+    answer.body = raw.substr(head_end + 4);
+    return answer;
+}
 
 }  // namespace vellumo::cli::testing

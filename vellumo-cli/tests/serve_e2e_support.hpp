@@ -39,6 +39,8 @@ public:
     // All of standard error so far.
     std::string err();
 
+    pid_t pid() const { return pid_; }
+
 private:
     void drain(int fd, std::string& into, bool block, std::chrono::steady_clock::time_point deadline);
     pid_t pid_ = -1;
@@ -57,6 +59,25 @@ struct HttpAnswer {
 
 // GET with the request target sent exactly as given ("/../input.vlm" included).
 HttpAnswer http_get(int port, const std::string& target);
+
+// A connection to 127.0.0.1:PORT whose receives and sends time out after
+// serve_wait; -1 when it cannot be made.
+int connect_loopback(int port);
+bool send_all(int fd, const std::string& bytes);
+
+struct RawAnswer {
+    int status = 0;
+    std::string head;  // status line and fields, without the blank line
+    std::string body;  // everything after the head until the server closed
+    bool closed = false;  // the server ended the connection (rather than the wait running out)
+
+    // The value of the first field `name` (exact letter case), or nothing.
+    std::optional<std::string> field(const std::string& name) const;
+};
+
+// Sends `request` exactly as given and reads the answer until the server
+// closes the connection or `wait` runs out.
+RawAnswer ask(int port, const std::string& request, std::chrono::milliseconds wait = serve_wait);
 
 struct SseEvent {
     std::string id;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #endif
 
+#include <array>
 #include <chrono>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -18,19 +20,23 @@ namespace {
 // size and the time alike; their content is compared as well.
 constexpr auto recent = std::chrono::seconds(2);
 
-std::uint64_t fnv1a(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
+void fnv1a(std::uint64_t& hash, std::string_view bytes) {
     for (const char c : bytes) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3ULL;
     }
-    return hash;
 }
 
+// Read in blocks: a large file costs no more memory than a small one.
 std::optional<std::uint64_t> content_hash(const fs::path& path) {
-    auto bytes = file_io::read_bytes(path);
-    if (!bytes) return std::nullopt;
-    return fnv1a(*bytes);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    std::array<char, 65536> block;
+    while (file.read(block.data(), block.size()) || file.gcount() > 0)
+        fnv1a(hash, std::string_view(block.data(), static_cast<std::size_t>(file.gcount())));
+    if (file.bad()) return std::nullopt;
+    return hash;
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #pragma once
 
-// The preview's HTTP server: GET / answers the latest page, GET /events the
-// build event stream; every other request is answered 404, and no file is
-// ever served from disk.
+// The preview's HTTP server: one thread accepts connections and reads their
+// request heads (serve/http/connection_reactor.hpp), a fixed set of request
+// threads answers complete requests (serve/preview_routes.hpp).
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "serve/live_state.hpp"
 #include "vellumo/error.hpp"
@@ -14,8 +15,10 @@ namespace vellumo::cli::serve {
 
 class PreviewServer {
 public:
-    // Binds HOST:PORT (port 0: any free port) without accepting yet.
+    // Binds HOST:PORT (port 0: any free port) without accepting yet. Requests
+    // are answered under an IP address, localhost and `allowed_hosts`.
     [[nodiscard]] static Result<std::unique_ptr<PreviewServer>> bind(const std::string& host, int port,
+                                                                     std::vector<std::string> allowed_hosts,
                                                                      const LiveState& state);
 
     ~PreviewServer();
@@ -27,8 +30,8 @@ public:
     bool run();
     // Whether run() is accepting.
     bool running() const;
-    // Closes the listening socket; run() returns once open requests end
-    // (open event streams end when the LiveState stops).
+    // Ends run(), which returns once open requests end (open event streams
+    // end when the LiveState stops).
     void stop();
 
 private:

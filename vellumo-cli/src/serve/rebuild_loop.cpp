@@ -1,6 +1,7 @@
 #include "serve/rebuild_loop.hpp"
 
 #include <algorithm>
+#include <new>
 
 namespace vellumo::cli::serve {
 
@@ -35,11 +36,20 @@ bool RebuildLoop::step() {
 
     LoopClock::time_point now = clock_.now();
     if (now >= next_poll_) next_poll_ = now + timing_.poll_interval;
-    if (watcher_.poll()) scheduler_.note_change(now);
+    try {
+        if (watcher_.poll()) scheduler_.note_change(now);
+    } catch (const std::bad_alloc&) {
+        scheduler_.note_change(now);  // what changed cannot be told: build, and let the build say
+    }
     if (!scheduler_.build_due(now)) return true;
 
     scheduler_.build_started();
-    watcher_.watch(build_());
+    try {
+        watcher_.watch(build_());
+    } catch (const std::bad_alloc&) {
+        // A build with no memory left has failed; its memory is back now, and
+        // the files watched so far stay watched, so the next change builds again.
+    }
     ++builds_;
     next_poll_ = clock_.now() + timing_.poll_interval;
     return true;

@@ -55,7 +55,9 @@ struct LoopTiming {
 
 class RebuildLoop {
 public:
-    // Runs one build and returns every path to watch until the next one.
+    // Runs one build and returns every path to watch until the next one. A
+    // build that throws std::bad_alloc counts as done and leaves the watched
+    // paths as they were.
     using Build = std::function<std::vector<std::filesystem::path>()>;
 
     RebuildLoop(LoopClock& clock, FileWatcher& watcher, Build build, LoopTiming timing = {});

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <ostream>
 #include <thread>
 
 #include "build_plan.hpp"
 #include "serve/file_watcher.hpp"
+#include "serve/http/host_policy.hpp"
 #include "serve/http_server.hpp"
 #include "serve/live_state.hpp"
 #include "serve/preview_build.hpp"
@@ -36,6 +38,24 @@ std::vector<std::filesystem::path> publish(PreviewBuild build, FileWatcher& watc
     return std::move(build.watched);
 }
 
+// A build that runs out of memory is a failed build like any other: its
+// memory is given back as the exception unwinds, the report says so, and
+// the files watched so far stay watched for the next one.
+PreviewBuild build_or_report(const ServeCommand& command, const FileWatcher& watcher) {
+    try {
+        return build_preview(command);
+    } catch (const std::bad_alloc&) {
+        return PreviewBuild{fail("out of memory"), {}, watcher.watched()};
+    }
+}
+
+// A --host other than this machine's own address lets other machines in.
+void warn_of_network_address(const std::string& host, std::ostream& err) {
+    if (http::is_loopback_host(host)) return;
+    err << "WARN: --host " << host << " is not a loopback address: the preview is reachable from the network\n"
+        << std::flush;
+}
+
 }  // namespace
 
 Result<void> run_serve(const ServeCommand& command, std::ostream& out, std::ostream& err) {
@@ -52,8 +72,9 @@ Result<void> run_serve(const ServeCommand& command, std::ostream& out, std::ostr
     FileWatcher watcher;
     publish(std::move(first), watcher, state, err);
 
-    auto server = PreviewServer::bind(command.host, command.port, state);
+    auto server = PreviewServer::bind(command.host, command.port, command.allowed_hosts, state);
     if (!server) return forward_error(std::move(server));
+    warn_of_network_address(command.host, err);
     out << "Serving " << server_url(command.host, (*server)->port()) << std::endl;
 
     bool server_failed = false;
@@ -68,7 +89,7 @@ Result<void> run_serve(const ServeCommand& command, std::ostream& out, std::ostr
     // A stop before the server runs would be lost; the signal waits meanwhile.
     while (!(*server)->running() && !http_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     StoppableClock clock;
-    RebuildLoop loop(clock, watcher, [&] { return publish(build_preview(command), watcher, state, err); });
+    RebuildLoop loop(clock, watcher, [&] { return publish(build_or_report(command, watcher), watcher, state, err); });
     std::thread rebuild([&] { loop.run(); });
 
     signals.wait();
