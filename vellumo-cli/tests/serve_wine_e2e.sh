@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `serve` of the Windows program under Wine, driven with curl from Linux:
-# start, serve the page, pick up a change and an editor's rename-save, answer
-# 404 elsewhere, refuse a port in use, stop on Ctrl-C with status 0.
+# start, serve the page, cut ranges, refuse foreign hosts, answer beside slow
+# connections, pick up a change and an editor's rename-save, answer 404
+# elsewhere, refuse a port in use, stop on Ctrl-C with status 0.
 #
 #   serve_wine_e2e.sh WINE PROGRAM.exe SAMPLE_DIR
 set -euo pipefail
@@ -72,6 +73,32 @@ for path in nope ../input.vlm SIDECAR/sidecar.yaml input.vlm; do
   [ "$(status_of "$path")" = 404 ] || fail "/$path did not answer 404"
 done
 
+# A range is cut at the page's end, one past it is not satisfiable, several get the whole page.
+size="$(page | wc -c)"
+head_of() { curl -s -o /dev/null -D - --max-time 10 "$@" "$url" | tr -d '\r'; }
+head_of -H 'Range: bytes=0-99999999' | grep -qx "Content-Range: bytes 0-$((size - 1))/$size" ||
+  fail "a huge range was not cut at the page's end"
+head_of -H "Range: bytes=$size-" | grep -q '^HTTP/1.1 416' || fail "a range past the end did not answer 416"
+head_of -H "Range: bytes=$size-" | grep -qx "Content-Range: bytes \*/$size" || fail "416 without Content-Range"
+head_of -H 'Range: bytes=0-9,0-9,0-9' | grep -q '^HTTP/1.1 200' || fail "several ranges did not get the page"
+
+# Only addresses, localhost and allowed names are answered.
+host_status() { curl -s -o /dev/null -w '%{http_code}' --max-time 10 -H "Host: $1" "$url"; }
+[ "$(host_status attacker.rebind.example)" = 403 ] || fail "a foreign Host was answered"
+[ "$(host_status "localhost:$port")" = 200 ] || fail "localhost was refused"
+
+# Connections that trickle their head hold no request thread: the page is answered meanwhile.
+slow_pids=()
+for _ in $(seq 20); do
+  (printf 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n'; for _ in $(seq 8); do sleep 0.5; printf 'X-Slow: 1\r\n'; done) |
+    curl -s --max-time 10 -o /dev/null "telnet://127.0.0.1:$port" &
+  slow_pids+=($!)
+done
+sleep 1
+page_has "SIDECAR Capability Demonstration" || fail "the page was not answered beside slow connections"
+# Their heads run out of time: the server ends them within a few seconds.
+wait "${slow_pids[@]}" || true
+
 # A change of the source is picked up without any request for it.
 sed -i 's/The source text stays simple\./Wine preview marker one./' project/input.vlm
 wait_for "the changed paragraph" page_has "Wine preview marker one."
@@ -99,4 +126,4 @@ status=$?
 set -e
 server_pid=""
 [ "$status" -eq 0 ] || fail "the server exited with $status after Ctrl-C"
-echo "serve under Wine: start, change, rename-save, 404, port in use and Ctrl-C passed"
+echo "serve under Wine: start, ranges, hosts, slow connections, change, rename-save, 404, port in use and Ctrl-C passed"
