@@ -17,13 +17,6 @@ namespace vellumo::hostile {
 
 // ---------------------------------------------------------------- text helpers
 
-std::string repeated(std::string_view piece, std::size_t count) {
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (std::size_t i = 0; i < count; ++i) text += piece;
-    return text;
-}
-
 std::size_t count_of(std::string_view text, std::string_view needle) {
     std::size_t count = 0;
     for (std::size_t found = text.find(needle); found != std::string_view::npos;
@@ -55,10 +48,6 @@ std::string link_markup(std::string_view target, std::string_view text) {
 }
 
 // ---------------------------------------------------------------- TEXT sources
-
-std::string with_front_matter(std::string_view body) {
-    return "Hostile Inputs\n\n Author: A\n Version: v2026.04.19\n\n" + std::string(body);
-}
 
 std::size_t long_word_line(std::size_t index) { return first_body_line + 2 + 2 * index; }
 

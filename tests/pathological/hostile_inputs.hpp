@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vellumo/test_support/temp_dir.hpp"
+#include "vellumo/test_support/texts.hpp"
 
 namespace vellumo::hostile {
 
@@ -37,8 +38,6 @@ inline constexpr std::size_t default_input_bytes = 10 * megabyte;
 
 // ---------------------------------------------------------------- text helpers
 
-std::string repeated(std::string_view piece, std::size_t count);
-
 // Non-overlapping occurrences of `needle` (not empty).
 std::size_t count_of(std::string_view text, std::string_view needle);
 
@@ -53,9 +52,14 @@ std::string link_markup(std::string_view target, std::string_view text);
 
 // ---------------------------------------------------------------- TEXT sources
 
+// The title of every hostile source.
+inline constexpr std::string_view hostile_title = "Hostile Inputs";
+
 // Title, blank line, two cover lines, blank line, then `body`: the body's first
 // line is line 6.
-std::string with_front_matter(std::string_view body);
+inline std::string with_front_matter(std::string_view body) {
+    return test_support::with_front_matter(body, hostile_title);
+}
 inline constexpr std::size_t first_body_line = 6;
 
 // "1 Words", then `words` paragraphs, each one word of `letters` copies of
@@ -229,6 +233,8 @@ private:
 
 // Fresh directories below the system's temporary directory: the shared test
 // support's.
+using test_support::parse_or_throw;
+using test_support::repeated;
 using test_support::TempDir;
 
 }  // namespace vellumo::hostile

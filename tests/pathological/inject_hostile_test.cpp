@@ -21,12 +21,6 @@ namespace {
 
 constexpr std::size_t input_bytes = default_input_bytes;
 
-ast::Document parse_or_die(std::string_view source) {
-    auto document = parser::parse_document(std::string(source));
-    if (!document) throw std::runtime_error(document.error().message);
-    return std::move(*document);
-}
-
 Result<ast::Document> inject(const ast::Document& base, std::string_view sidecar, bool strict = true) {
     std::ostringstream warnings;
     auto result = inject::inject_sidecar(base, sidecar, strict, warnings);
@@ -41,7 +35,7 @@ std::string entry_id(std::size_t i) {
 }
 
 TEST(HostileSidecarEntries, TensOfThousandsOfEntriesOnOneSectionAreAppliedInOrder) {
-    const ast::Document base = parse_or_die(injection_base_source());
+    const ast::Document base = parse_or_throw(injection_base_source());
     const std::size_t entries = injection_count_for(input_bytes);
     ASSERT_GE(entries, 10'000u);
     const auto expect_paragraph = [](const ast::Node& node, std::string_view text, std::string_view id) {
@@ -78,7 +72,7 @@ TEST(HostileSidecarEntries, TensOfThousandsOfEntriesOnOneSectionAreAppliedInOrde
 
 TEST(HostileSidecarEntries, EntriesSpreadOverTensOfThousandsOfSectionsFindTheirSection) {
     const ManySections input = many_sections(input_bytes / 2);
-    const ast::Document base = parse_or_die(input.source);
+    const ast::Document base = parse_or_throw(input.source);
     const auto final_tree = inject(base, spread_injections(input.top_sections));
     ASSERT_TRUE(final_tree.has_value()) << format_error_report(final_tree.error());
     ASSERT_EQ(final_tree->children.size(), 3 * input.top_sections);
@@ -98,7 +92,7 @@ TEST(HostileSidecarEntries, EntriesSpreadOverTensOfThousandsOfSectionsFindTheirS
 
 TEST(HostileSidecarEntries, TensOfThousandsOfReclassifyEntriesWrapEveryBlock) {
     const ManyReclassify input = many_reclassify(input_bytes);
-    const ast::Document base = parse_or_die(input.source);
+    const ast::Document base = parse_or_throw(input.source);
     const auto final_tree = inject(base, input.sidecar);
     ASSERT_TRUE(final_tree.has_value()) << format_error_report(final_tree.error());
     const ast::SectionNode& section = section_at(*final_tree, 0);
@@ -114,7 +108,7 @@ TEST(HostileSidecarEntries, TensOfThousandsOfReclassifyEntriesWrapEveryBlock) {
 }
 
 TEST(HostileSidecarEntries, LenientModeWritesOneWarningPerSkippedEntry) {
-    const ast::Document base = parse_or_die(injection_base_source());
+    const ast::Document base = parse_or_throw(injection_base_source());
     const std::size_t entries = input_bytes / 55;
     std::ostringstream warnings;
     const auto final_tree = inject::inject_sidecar(base, missing_section_injections(entries), false, warnings);
@@ -125,7 +119,7 @@ TEST(HostileSidecarEntries, LenientModeWritesOneWarningPerSkippedEntry) {
 
 // The driver must end with the reader's error, with one cause and no crash on the way.
 void expect_read_error(std::string_view sidecar, std::string_view message) {
-    const ast::Document base = parse_or_die(injection_base_source());
+    const ast::Document base = parse_or_throw(injection_base_source());
     const auto final_tree = inject(base, sidecar);
     ASSERT_FALSE(final_tree.has_value());
     EXPECT_EQ(final_tree.error().message, message);
@@ -188,7 +182,7 @@ TEST(HostileSidecarYaml, ModestAliasExpansionGivesABoundedTree) {
     // 10^5 leaves: within what the reader copies.
     const std::string sidecar = alias_bomb(
         input_bytes, 6, "injections:\n  - type: note\n    target: {section: \"1\"}\n    render_hints: {laughs: *laugh5}\n");
-    const ast::Document base = parse_or_die(injection_base_source());
+    const ast::Document base = parse_or_throw(injection_base_source());
     const auto final_tree = inject(base, sidecar);
     ASSERT_TRUE(final_tree.has_value()) << format_error_report(final_tree.error());
     const ast::SectionNode& target = section_at(*final_tree, 0);
@@ -214,7 +208,7 @@ TEST(HostileSidecarYaml, ALongTextNamedByManyAliasesEndsWithAnErrorOrABoundedTre
     const std::string anchor = "long: &long \"" + std::string(input_bytes / 2, 'x') + "\"\n";
     const std::string entry = "  - {type: paragraph, text: *long, target: {section: \"1\"}}\n";
     const std::string sidecar = anchor + "injections:\n" + repeated(entry, input_bytes / 2 / entry.size());
-    const ast::Document base = parse_or_die(injection_base_source());
+    const ast::Document base = parse_or_throw(injection_base_source());
     const auto final_tree = inject(base, sidecar);
     if (!final_tree) {
         EXPECT_EQ(final_tree.error().message, "failed to extract injections from sidecar YAML");
@@ -229,7 +223,7 @@ TEST(HostileSidecarYaml, ALongTextNamedByManyAliasesEndsWithAnErrorOrABoundedTre
 TEST(HostileSidecarYaml, TenThousandAliasesOfOneEntryAreEachApplied) {
     const std::string sidecar = "entry: &entry {type: paragraph, text: again, target: {section: \"2\"}}\n"
                                 "injections: [" + repeated("*entry, ", 9'999) + "*entry]\n";
-    const ast::Document base = parse_or_die(injection_base_source());
+    const ast::Document base = parse_or_throw(injection_base_source());
     const auto final_tree = inject(base, sidecar);
     ASSERT_TRUE(final_tree.has_value()) << format_error_report(final_tree.error());
     const ast::SectionNode& other = section_at(*final_tree, 1);

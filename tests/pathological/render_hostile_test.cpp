@@ -21,12 +21,6 @@ using render::render_inline;
 
 constexpr std::size_t input_bytes = default_input_bytes;
 
-ast::Document parse_or_die(std::string_view source) {
-    auto document = parser::parse_document(std::string(source));
-    if (!document) throw std::runtime_error(document.error().message);
-    return std::move(*document);
-}
-
 TEST(HostileInline, LongBracketRunsAroundAddresses) {
     const std::size_t k = input_bytes / 2;
     const std::string https = link_markup("https://example.com/path", "https://example.com/path");
@@ -118,7 +112,7 @@ TEST(HostileTemplates, PlaceholdersRepeatedAHundredThousandTimes) {
     root.write("SIDECAR/templates/base.html", base);
     root.write("SIDECAR/templates/section.html", section);
     root.write("SIDECAR/templates/paragraph.html", paragraph);
-    const ast::Document document = parse_or_die("Tom & Jerry\n\n Author: A\n Version: v2026.04.19\n\n"
+    const ast::Document document = parse_or_throw("Tom & Jerry\n\n Author: A\n Version: v2026.04.19\n\n"
                                                  "1. Only\n\nPlain text\n");
     const std::string page = render::render_html(document, root.path()).value();
 
@@ -138,7 +132,7 @@ TEST(HostileTemplates, ContentRepeatedInNestedAdmonitionsStopsAtThePageLimit) {
     const TempDir root;
     root.write("SIDECAR/sidecar.yaml", bare_page_settings());
     root.write("SIDECAR/templates/admonition.html", "<aside>{CONTENT}{CONTENT}</aside>");
-    ast::Document document = parse_or_die(with_front_matter("1 A\n\nx\n"));
+    ast::Document document = parse_or_throw(with_front_matter("1 A\n\nx\n"));
     ast::Node nested = ast::Paragraph{std::string(1000, 'w'), "p"};
     for (int level = 0; level < 64; ++level) nested = ast::AdmonitionNode{"note", {nested}, {}, "a"};
     document.children.push_back(std::move(nested));
@@ -153,7 +147,7 @@ TEST(HostileTemplates, BracesThatNeverCloseAPlaceholder) {
     root.write("SIDECAR/sidecar.yaml", bare_page_settings());
     root.write("SIDECAR/templates/base.html", std::string(n, '{') + "TITLE}" + repeated("{TITLE", n / 6) + "{BODY}");
     root.write("SIDECAR/templates/section.html", "{CONTENT}");
-    const ast::Document document = parse_or_die(with_front_matter("1 A\n\nx\n"));
+    const ast::Document document = parse_or_throw(with_front_matter("1 A\n\nx\n"));
     const std::string page = render::render_html(document, root.path()).value();
     EXPECT_TRUE(page == std::string(n - 1, '{') + "Hostile Inputs" + repeated("{TITLE", n / 6) +
                             "<p class=\"vlm-paragraph\">x</p>");
@@ -161,7 +155,7 @@ TEST(HostileTemplates, BracesThatNeverCloseAPlaceholder) {
 
 TEST(HostilePage, TensOfThousandsOfSectionsWithTheBuiltInTemplates) {
     const ManySections input = many_sections(input_bytes);
-    const ast::Document document = parse_or_die(input.source);
+    const ast::Document document = parse_or_throw(input.source);
     const TempDir root;  // no settings, no templates: defaults and built-ins
     const std::string page = render::render_html(document, root.path()).value();
     const std::size_t sections = 3 * input.top_sections;
@@ -175,7 +169,7 @@ TEST(HostilePage, TensOfThousandsOfSectionsWithTheBuiltInTemplates) {
 
 TEST(HostilePage, ParagraphOfOneHundredThousandLines) {
     const LongParagraph input = long_paragraph(input_bytes);
-    const ast::Document document = parse_or_die(input.source);
+    const ast::Document document = parse_or_throw(input.source);
     const TempDir root;
     root.write("SIDECAR/sidecar.yaml", bare_page_settings());
     const std::string page = render::render_html(document, root.path()).value();

@@ -61,15 +61,6 @@ struct Case {
     Prepare prepare;
 };
 
-ast::Document parse_or_die(std::string_view source) {
-    auto document = parser::parse_document(std::string(source));
-    if (!document) {
-        std::fprintf(stderr, "input does not parse: %s\n", document.error().message.c_str());
-        std::exit(2);
-    }
-    return std::move(*document);
-}
-
 std::size_t parse_outcome(std::string_view source) {
     auto document = parser::parse_document(std::string(source));
     return document ? document->children.size() : document.error().message.size();
@@ -80,7 +71,7 @@ Run parse_case(std::string source) {
 }
 
 Run inject_case(std::string base_source, std::string sidecar, bool strict = true) {
-    auto base = std::make_shared<ast::Document>(parse_or_die(base_source));
+    auto base = std::make_shared<ast::Document>(parse_or_throw(base_source));
     return [base, sidecar = std::move(sidecar), strict] {
         std::ostringstream warnings;
         auto result = inject::inject_sidecar(*base, sidecar, strict, warnings);
@@ -132,7 +123,7 @@ std::string long_table_sidecar(std::size_t bytes) {
 // streamed to a counter as build streams it to its file.
 Run build_case(std::string source, std::string sidecar = {}) {
     return [source = std::move(source), sidecar = std::move(sidecar)] {
-        ast::Document document = parse_or_die(source);
+        ast::Document document = parse_or_throw(source);
         if (!sidecar.empty()) {
             std::ostringstream warnings;
             document = inject::inject_sidecar(document, sidecar, true, warnings).value();
@@ -163,7 +154,7 @@ std::vector<Case> all_cases() {
     add("parse/long-paragraph", [](std::size_t n) { return parse_case(long_paragraph(n).source); });
     add("parse/broken-utf8", [](std::size_t n) { return parse_case(broken_utf8_source(n).source); });
     add("json/many-sections", [](std::size_t n) {
-        auto document = std::make_shared<ast::Document>(parse_or_die(many_sections(n).source));
+        auto document = std::make_shared<ast::Document>(parse_or_throw(many_sections(n).source));
         return Run([document] { return ast::to_json(*document).size(); });
     });
 
@@ -215,7 +206,7 @@ std::vector<Case> all_cases() {
     });
     add("render/repeated-placeholders", [](std::size_t n) {
         const std::size_t repeats = placeholder_repeats_for(n);
-        return render_case(parse_or_die(with_front_matter("1 Only\n\nPlain text\n")), [repeats](const TempDir& root) {
+        return render_case(parse_or_throw(with_front_matter("1 Only\n\nPlain text\n")), [repeats](const TempDir& root) {
             root.write("SIDECAR/sidecar.yaml", bare_page_settings());
             root.write("SIDECAR/templates/base.html", repeated_placeholder_template("{TITLE}", repeats) + "{BODY}");
             root.write("SIDECAR/templates/section.html", repeated_placeholder_template("{SECNUM}", repeats) + "{CONTENT}");
@@ -223,7 +214,7 @@ std::vector<Case> all_cases() {
         });
     });
     add("render/unclosed-braces", [](std::size_t n) {
-        return render_case(parse_or_die(with_front_matter("1 A\n\nx\n")), [n](const TempDir& root) {
+        return render_case(parse_or_throw(with_front_matter("1 A\n\nx\n")), [n](const TempDir& root) {
             root.write("SIDECAR/sidecar.yaml", bare_page_settings());
             root.write("SIDECAR/templates/base.html", std::string(n, '{') + "TITLE}" + repeated("{TITLE", n / 6) + "{BODY}");
         });
@@ -231,7 +222,7 @@ std::vector<Case> all_cases() {
     // Depth bytes / 1,000 (5,000 and 10,000 levels), as above.
     add("render/nested-admonitions", [](std::size_t n) {
         NestedReclassify input = nested_reclassify(n / 1'000 * 83);
-        auto base = parse_or_die(input.source);
+        auto base = parse_or_throw(input.source);
         std::ostringstream warnings;
         auto nested = inject::inject_sidecar(base, input.sidecar, true, warnings);
         return render_case(std::move(*nested), [](const TempDir& root) {
@@ -239,13 +230,13 @@ std::vector<Case> all_cases() {
         });
     });
     add("render/deep-sections", [](std::size_t n) {
-        return render_case(parse_or_die(deep_sections(n, false).source), [](const TempDir&) {});
+        return render_case(parse_or_throw(deep_sections(n, false).source), [](const TempDir&) {});
     });
     add("render/many-sections", [](std::size_t n) {
-        return render_case(parse_or_die(many_sections(n).source), [](const TempDir&) {});
+        return render_case(parse_or_throw(many_sections(n).source), [](const TempDir&) {});
     });
     add("render/long-paragraph", [](std::size_t n) {
-        return render_case(parse_or_die(long_paragraph(n).source),
+        return render_case(parse_or_throw(long_paragraph(n).source),
                            [](const TempDir& root) { root.write("SIDECAR/sidecar.yaml", bare_page_settings()); });
     });
 

@@ -14,16 +14,13 @@
 
 #include "read_sidecar.hpp"
 #include "test_printers.hpp"
+#include "vellumo/test_support/texts.hpp"
 #include "yaml_tree.hpp"
 
 namespace vellumo::inject {
 namespace {
 
-std::string repeated(std::string_view piece, std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) text += piece;
-    return text;
-}
+using test_support::repeated;
 
 // ---------------------------------------------------------------------------
 // Where the scan finds four levels of flow nesting, and when it finds none.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "parser_test_support.hpp"
+#include "vellumo/test_support/texts.hpp"
 #include "vellumo/parser.hpp"
 
 namespace vellumo::parser {
@@ -11,7 +12,7 @@ namespace {
 
 using testing::outline;
 using testing::parse_error;
-using testing::with_front_matter;
+using test_support::with_front_matter;
 
 struct ErrorCase {
     std::string name;

@@ -3,13 +3,15 @@
 #include <string>
 
 #include "parser_test_support.hpp"
+#include "vellumo/test_support/texts.hpp"
 #include "vellumo/parser.hpp"
 
 namespace vellumo::parser {
 namespace {
 
 using testing::parse_error;
-using testing::with_front_matter;
+using test_support::repeated;
+using test_support::with_front_matter;
 
 struct ErrorCase {
     std::string name;
@@ -20,12 +22,6 @@ struct ErrorCase {
 std::string lines_of(std::size_t count, const std::string& line) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) text += line + "\n";
-    return text;
-}
-
-std::string repeated(std::size_t count, std::string_view piece) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) text += piece;
     return text;
 }
 
@@ -42,7 +38,7 @@ TEST(LineRules, FirstFailingTestOfFirstFailingLineDecides) {
         {"trailing space", "Title \n", "Line 1: Trailing whitespace is forbidden."},
         {"line of spaces", "Title\n\n   \n", "Line 3: Trailing whitespace is forbidden."},
         {"too long", "Title\n" + std::string(10'001, 'a') + "\n", "Line 2: Maximum line length is 10_000 characters."},
-        {"too long in code points", "Title\n" + repeated(10'001, "\xc3\xa9") + "\n",
+        {"too long in code points", "Title\n" + repeated("\xc3\xa9", 10'001) + "\n",
          "Line 2: Maximum line length is 10_000 characters."},
         {"wins over an earlier structural error", " Bad title\n" + lines_of(38, "x") + "x \n",
          "Line 40: Trailing whitespace is forbidden."},
@@ -58,8 +54,8 @@ TEST(LineRules, FirstFailingTestOfFirstFailingLineDecides) {
 TEST(LineRules, AcceptedLines) {
     const std::string cases[] = {
         std::string(10'000, 'a'),
-        repeated(10'000, "\xc3\xa9"),
-        repeated(10'000, "\xf0\x9f\x98\x80"),
+        repeated("\xc3\xa9", 10'000),
+        repeated("\xf0\x9f\x98\x80", 10'000),
         "ends in a no-break space\xc2\xa0",  // only U+0020 counts as trailing whitespace
     };
     for (const auto& line : cases) {

@@ -38,10 +38,6 @@ void describe_block(std::string& out, const ast::Node& node) {
 
 }  // namespace
 
-std::string with_front_matter(std::string_view body) {
-    return "Title\n\n Author: A\n Version: v2026.04.19\n\n" + std::string(body);
-}
-
 std::string parse_error(std::string_view source) {
     const auto result = parse_document(std::string(source));
     if (result) return "<no error>";

@@ -9,11 +9,6 @@
 
 namespace vellumo::parser::testing {
 
-// A valid front matter (title, Author, Version) above `body`. It ends with a
-// blank line, so a body that begins with a heading line starts the body. The
-// body's first line is line 6.
-std::string with_front_matter(std::string_view body);
-
 // The parse error's message, or "<no error>" when the source parses. Also
 // checks that the error carries no causes.
 std::string parse_error(std::string_view source);

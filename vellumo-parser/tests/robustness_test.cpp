@@ -9,29 +9,24 @@
 
 #include "parser_test_support.hpp"
 #include "vellumo/parser.hpp"
+#include "vellumo/test_support/texts.hpp"
 
 namespace vellumo::parser {
 namespace {
 
 using testing::parse_error;
-using testing::with_front_matter;
-
-std::string repeated(std::size_t count, std::string_view piece) {
-    std::string text;
-    text.reserve(count * piece.size());
-    for (std::size_t i = 0; i < count; ++i) text += piece;
-    return text;
-}
+using test_support::repeated;
+using test_support::with_front_matter;
 
 TEST(Robustness, OversizedButValidLinesGiveATree) {
     const std::string word = std::string(10'000, 'w');
-    const std::string dotted = repeated(5'000, "1.");  // 10,000 characters, no space
+    const std::string dotted = repeated("1.", 5'000);  // 10,000 characters, no space
     const std::string cases[] = {
-        repeated(200, word + "\n"),
-        repeated(200, dotted + "\n"),
+        repeated(word + "\n", 200),
+        repeated(dotted + "\n", 200),
         dotted + "\n\n" + dotted + "\n",
-        "- " + repeated(4'998, "- ") + "x\n",
-        repeated(200, "\xd9\xa1" + repeated(4'999, ".\xd9\xa1") + "\n"),
+        "- " + repeated("- ", 4'998) + "x\n",
+        repeated("\xd9\xa1" + repeated(".\xd9\xa1", 4'999) + "\n", 200),
     };
     for (const auto& content : cases) {
         const auto document = parse_document(with_front_matter("1 A\n\n" + content));
@@ -46,14 +41,14 @@ TEST(Robustness, OversizedInvalidLinesGiveTheirMessage) {
         std::string message;
     };
     const Case cases[] = {
-        {repeated(4'990, "1.") + "1 Title\n\n", "Line 6: Section nesting too deep."},
-        {"\xd9\xa1" + repeated(4'990, ".\xd9\xa1") + " Title\n\n", "invalid digit found in string"},
-        {repeated(9'990, "9") + " Title\n\n", "number too large to fit in target type"},
+        {repeated("1.", 4'990) + "1 Title\n\n", "Line 6: Section nesting too deep."},
+        {"\xd9\xa1" + repeated(".\xd9\xa1", 4'990) + " Title\n\n", "invalid digit found in string"},
+        {repeated("9", 9'990) + " Title\n\n", "number too large to fit in target type"},
         {"1 A\n\n" + std::string(9'990, ' ') + "- deep\n",
          "Line 8: Nested bullet list maximum depth is 3 levels (0..2 indentation levels)."},
-        {"1 A\n\n" + repeated(3'334, "\xe3\x80\x80") + "- deep\n",
+        {"1 A\n\n" + repeated("\xe3\x80\x80", 3'334) + "- deep\n",
          "Line 8: Nested bullet list maximum depth is 3 levels (0..2 indentation levels)."},
-        {"1 A\n\n" + repeated(9'990, "9") + ") item\n", "number too large to fit in target type"},
+        {"1 A\n\n" + repeated("9", 9'990) + ") item\n", "number too large to fit in target type"},
         {"1 A\n\n1) a\n\xe0\xa5\xa8) b\n", "invalid digit found in string"},
         {"1 A\n\n" + std::string(9'999, ' ') + "x\n", "Line 8: Paragraphs must not start with whitespace."},
     };

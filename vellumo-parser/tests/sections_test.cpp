@@ -3,13 +3,14 @@
 #include <string>
 
 #include "parser_test_support.hpp"
+#include "vellumo/test_support/texts.hpp"
 
 namespace vellumo::parser {
 namespace {
 
 using testing::outline;
 using testing::parse_error;
-using testing::with_front_matter;
+using test_support::with_front_matter;
 
 // "1.1.1…" with `count` components.
 std::string ones(std::size_t count) {

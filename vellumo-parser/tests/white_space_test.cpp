@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "parser_test_support.hpp"
+#include "vellumo/test_support/texts.hpp"
 #include "patterns.hpp"
 #include "vellumo/internal/text.hpp"
 #include "vellumo/parser.hpp"
@@ -169,7 +170,7 @@ constexpr std::string_view cover = "Title\n\n Author: A\n Version: v2026.04.19\n
 
 // A source whose body (from line 6 on) is one section holding `content`.
 std::string in_section(std::string_view content) {
-    return testing::with_front_matter("1. Intro\n\n" + std::string(content));
+    return test_support::with_front_matter("1. Intro\n\n" + std::string(content));
 }
 
 const std::string front_metadata = "Author=A\nVersion=v2026.04.19\n";
