@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "serve_e2e_support.hpp"
@@ -90,6 +91,16 @@ long cpu_ticks(pid_t pid) {
         if (i == 15) stime = std::stol(field);
     }
     return utime + stime;
+}
+
+// GET / and how long its answer took. The page is answered at once on
+// loopback; the bound is generous, and the hostile connections it is asked
+// beside held it up for many seconds.
+constexpr auto answered_soon = 3s;
+std::pair<HttpAnswer, std::chrono::steady_clock::duration> timed_page(int port) {
+    const auto start = std::chrono::steady_clock::now();
+    HttpAnswer answer = http_get(port, "/");
+    return {std::move(answer), std::chrono::steady_clock::now() - start};
 }
 
 class ServeHostileTest : public ::testing::Test {
@@ -225,8 +236,9 @@ TEST_F(ServeHostileTest, SlowHeadersDoNotKeepThePageFromBeingAnswered) {
         std::this_thread::sleep_for(500ms);
         trickle();
     }
-    const HttpAnswer page = http_get(port_, "/");
+    const auto [page, took] = timed_page(port_);
     EXPECT_EQ(page.status, 200);
+    EXPECT_LT(took, answered_soon);
     EXPECT_TRUE(slow.all_held()) << "the page was answered only after the slow connections were let go";
     // A head has a few seconds from its first byte, however it trickles.
     const auto trickle_now_and_then = [&, last = std::chrono::steady_clock::now()]() mutable {
@@ -247,7 +259,11 @@ TEST_F(ServeHostileTest, IdleConnectionsDoNotKeepThePageFromBeingAnswered) {
         ASSERT_GE(idle.fds.back(), 0);
     }
     std::this_thread::sleep_for(200ms);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(http_get(port_, "/").status, 200) << i;
+    for (int i = 0; i < 3; ++i) {
+        const auto [page, took] = timed_page(port_);
+        EXPECT_EQ(page.status, 200) << i;
+        EXPECT_LT(took, answered_soon) << i;
+    }
     // Connections that never send anything are closed after a while.
     EXPECT_TRUE(idle.all_closed_within(30s));
     EXPECT_EQ(serve->stop(SIGINT), 0);
@@ -260,12 +276,14 @@ TEST_F(ServeHostileTest, ManyEventStreamRequestsDoNotKeepThePageFromBeingAnswere
     for (int i = 0; i < 200; ++i) {
         streams.fds.push_back(connect_loopback(port_));
         ASSERT_GE(streams.fds.back(), 0);
-        send_all(streams.fds.back(), get("/events"));
+        // Kept alive, as a browser's are.
+        send_all(streams.fds.back(), "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     }
     std::this_thread::sleep_for(200ms);
     for (int i = 0; i < 3; ++i) {
-        const HttpAnswer page = http_get(port_, "/");
+        const auto [page, took] = timed_page(port_);
         EXPECT_EQ(page.status, 200) << i;
+        EXPECT_LT(took, answered_soon) << i;
         EXPECT_NE(page.body.find("</html>"), std::string::npos) << i;
     }
     EXPECT_EQ(serve->stop(SIGINT), 0);
