@@ -153,7 +153,8 @@ test_support::ProgramRun run_unprivileged(const std::string& binary, const std::
     ::close(err_pipe[1]);
     test_support::ProgramRun run;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;)
+        run.err.append(buffer, static_cast<std::size_t>(n));
     ::close(err_pipe[0]);
     run.status = wait_for(pid);
     return run;
@@ -195,7 +196,8 @@ TEST(LockedDirectories, AWritableOutputIsWrittenInPlaceWhereNoNewFileMayBeMade) 
     const Case cases[] = {
         {"writable page", {"build", "doc.vlm", "-o", "locked/out.html"}, 0, "", "locked/out.html", page},
         {"writable tree", {"parse", "doc.vlm", "-o", "locked/data.json"}, 0, "", "locked/data.json", tree},
-        {"new page", {"build", "doc.vlm", "-o", "locked/new.html"}, 1, refused(html_context, "locked/new.html"), "", ""},
+        {"new page", {"build", "doc.vlm", "-o", "locked/new.html"}, 1, refused(html_context, "locked/new.html"), "",
+         ""},
         {"read-only page", {"build", "doc.vlm", "-o", "locked/readonly.html"}, 1,
          refused(html_context, "locked/readonly.html"), "locked/readonly.html", "old"},
         // A link is replaced, never written through: here it cannot be replaced.
