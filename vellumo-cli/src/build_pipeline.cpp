@@ -1,12 +1,15 @@
 #include "build_pipeline.hpp"
 
 #include <optional>
+#include <string_view>
+#include <variant>
 
 #include "json_output.hpp"
 #include "output_guard.hpp"
 #include "path_display.hpp"
 #include "vellumo/inject.hpp"
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/open_file.hpp"
 #include "vellumo/parser.hpp"
 #include "vellumo/render.hpp"
 
@@ -18,9 +21,32 @@ constexpr const char* base_json_context = "failed to write BASE AST JSON: ";
 constexpr const char* final_json_context = "failed to write FINAL AST JSON: ";
 constexpr const char* html_context = "failed to write output HTML file: ";
 
+// The source or the SIDECAR file, open. Under --sandbox a project's own files
+// are opened inside the project and must have one name only; those failures
+// are the sandbox's, the others are the file's and come with `read_context`.
+[[nodiscard]] Result<file_io::OpenFile> open_source(const BuildPlan& plan, std::string_view role,
+                                                    const std::filesystem::path& path,
+                                                    const std::string& read_context) {
+    if (!plan.sources_in_sandbox) {
+        auto file = file_io::OpenFile::open(path);
+        if (!file) return forward_error(std::move(file), read_context);
+        return file;
+    }
+    file_io::BeneathOpen opened = file_io::open_beneath(plan.sandbox_root, path.lexically_relative(plan.sandbox_root));
+    if (std::holds_alternative<file_io::OutsideBoundary>(opened))
+        return fail(render::outside_sandbox_error(role, display(path)));
+    if (auto* error = std::get_if<Error>(&opened)) return fail(std::move(*error).wrap(read_context));
+    auto& file = std::get<file_io::OpenFile>(opened);
+    if (file.link_count() > 1) return fail(render::hard_linked_error(role, display(path)));
+    return std::move(file);
+}
+
 [[nodiscard]] Result<ast::Document> read_base_ast(const BuildPlan& plan) {
-    auto source = file_io::read_shared_text(plan.input_file);
-    if (!source) return forward_error(std::move(source), "failed to read input file: " + display(plan.input_file));
+    const std::string read_context = "failed to read input file: " + display(plan.input_file);
+    auto file = open_source(plan, "input file", plan.input_file, read_context);
+    if (!file) return forward_error(std::move(file));
+    auto source = std::move(*file).shared_text();
+    if (!source) return forward_error(std::move(source), read_context);
     return parser::parse_document(*std::move(source));
 }
 
@@ -29,9 +55,11 @@ constexpr const char* html_context = "failed to write output HTML file: ";
 [[nodiscard]] Result<std::optional<ast::Document>> apply_sidecar(const BuildPlan& plan, const ast::Document& base,
                                                                  std::ostream& warnings) {
     if (!plan.sidecar_file) return std::nullopt;
-    auto sidecar = file_io::read_text(*plan.sidecar_file);
-    if (!sidecar)
-        return forward_error(std::move(sidecar), "failed to read SIDECAR file: " + display(*plan.sidecar_file));
+    const std::string read_context = "failed to read SIDECAR file: " + display(*plan.sidecar_file);
+    auto file = open_source(plan, "SIDECAR file", *plan.sidecar_file, read_context);
+    if (!file) return forward_error(std::move(file));
+    auto sidecar = std::move(*file).text();
+    if (!sidecar) return forward_error(std::move(sidecar), read_context);
     auto final_ast = inject::inject_sidecar(base, *sidecar, plan.strict, warnings);
     if (!final_ast) return forward_error(std::move(final_ast));
     return std::optional<ast::Document>(std::move(*final_ast));
@@ -53,6 +81,10 @@ void add_render_files(const render::RenderInputs& render_inputs, std::vector<Inp
                                               const std::filesystem::path& path) {
     if (!written) return forward_error(std::move(written), context + display(path));
     return {};
+}
+
+render::LoadOptions render_options(const BuildPlan& plan) {
+    return {.sandbox = plan.sandbox, .sandbox_boundary = plan.sandbox_root};
 }
 
 // The sidecar failed: the BASE AST JSON, which comes before it, is written
@@ -109,7 +141,7 @@ Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings) {
     if (!injected) return write_base_after_failed_sidecar(plan, *base, std::move(injected.error()));
     const ast::Document& final_ast = *injected ? **injected : *base;
 
-    auto render_inputs = render::load_render_inputs(final_ast, plan.root_dir, {.sandbox = plan.sandbox});
+    auto render_inputs = render::load_render_inputs(final_ast, plan.root_dir, render_options(plan));
     if (!render_inputs) return forward_error(std::move(render_inputs));
 
     std::vector<InputFileRole> inputs = source_files(plan);
@@ -145,7 +177,7 @@ Result<std::string> build_page(const BuildPlan& plan, std::ostream& warnings,
     if (!injected) return forward_error(std::move(injected));
     const ast::Document& final_ast = *injected ? **injected : *base;
 
-    auto render_inputs = render::load_render_inputs(final_ast, plan.root_dir, {.sandbox = plan.sandbox});
+    auto render_inputs = render::load_render_inputs(final_ast, plan.root_dir, render_options(plan));
     if (!render_inputs) return forward_error(std::move(render_inputs));
     for (const render::InputFile& file : render_inputs->files) looked_up.push_back(file.path);
     return render::render_html(final_ast, *render_inputs);

@@ -43,6 +43,8 @@ std::optional<fs::path> parent_of(const fs::path& path) {
     plan.root_dir = directory;
     plan.strict = !command.no_strict;
     plan.sandbox = command.sandbox;
+    plan.sandbox_root = directory;
+    plan.sources_in_sandbox = command.sandbox;
     return plan;
 }
 
@@ -66,13 +68,20 @@ std::optional<fs::path> parent_of(const fs::path& path) {
 
     // A sidecar at <root>/SIDECAR/sidecar.yaml makes <root> the render root.
     std::optional<fs::path> root;
+    std::optional<fs::path> sidecar_directory;
     if (plan.sidecar_file) {
-        if (auto parent = parent_of(*plan.sidecar_file)) root = parent_of(*parent);
+        sidecar_directory = parent_of(*plan.sidecar_file);
+        if (sidecar_directory) root = parent_of(*sidecar_directory);
     }
     if (!root) root = parent_of(plan.input_file);
     plan.root_dir = root.value_or(".");
     plan.strict = !command.no_strict;
     plan.sandbox = command.sandbox;
+    // Any SIDECAR file renders with the settings of the directory above its
+    // own, but only one in a directory named SIDECAR says that the directory
+    // above is its project; the sandbox keeps to what the user named.
+    if (sidecar_directory && sidecar_directory->filename() != "SIDECAR") plan.sandbox_root = *sidecar_directory;
+    else plan.sandbox_root = plan.root_dir;
     return plan;
 }
 

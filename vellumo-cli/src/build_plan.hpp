@@ -17,7 +17,15 @@ struct BuildPlan {
     std::optional<std::filesystem::path> final_json_out;
     std::filesystem::path root_dir;  // the renderer resolves relative paths against it
     bool strict = true;
-    bool sandbox = false;  // render files only from inside root_dir
+    bool sandbox = false;  // files only from inside sandbox_root
+    // The project the user named, which --sandbox keeps every read inside:
+    // the project directory; in file mode the directory above the SIDECAR's
+    // directory when that is named SIDECAR, else the SIDECAR's own directory,
+    // else the source's directory.
+    std::filesystem::path sandbox_root;
+    // Project mode under --sandbox: input.vlm and SIDECAR/sidecar.yaml are
+    // read from inside sandbox_root too.
+    bool sources_in_sandbox = false;
 
     friend bool operator==(const BuildPlan&, const BuildPlan&) = default;
 };

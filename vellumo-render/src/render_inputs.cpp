@@ -1,12 +1,14 @@
 #include "vellumo/render.hpp"
 
-#include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "config.hpp"
 #include "header.hpp"
+#include "page_budget.hpp"
+#include "sandbox.hpp"
 #include "templates.hpp"
-#include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/open_file.hpp"
 
 namespace vellumo::render {
 
@@ -26,31 +28,39 @@ bool is_left_as_written(std::string_view image_reference) {
            image_reference.starts_with("https://");
 }
 
-// True when `path` is `root` or lies below it; both canonical.
-bool is_within(const fs::path& path, const fs::path& root) {
-    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
+// Whether the program looks for `reference` whatever the settings say: the
+// settings file and the templates' and style sheets' default paths.
+bool is_default_path(std::string_view reference) {
+    if (reference == settings_path || reference == hyphenated_code_block_path) return true;
+    const TemplatePaths templates;
+    for (const std::string* path : {&templates.base, &templates.layout, &templates.header, &templates.section,
+                                    &templates.paragraph, &templates.list, &templates.figure, &templates.code_block,
+                                    &templates.admonition, &templates.table}) {
+        if (reference == *path) return true;
+    }
+    const StylePaths styles;
+    for (const std::string* path : {&styles.reset, &styles.variables, &styles.layout, &styles.blocks, &styles.header}) {
+        if (reference == *path) return true;
+    }
+    return false;
 }
 
 // Reads the files below one render root and keeps the list of what it looked for.
 class InputReader {
 public:
     InputReader(const fs::path& render_root, const LoadOptions& options, std::vector<InputFile>& files)
-        : root_(render_root), options_(options), files_(files) {
-        if (options_.sandbox) {
-            std::error_code error;
-            canonical_root_ = fs::canonical(render_root, error);
-            if (error) canonical_root_.clear();  // then nothing is inside
-        }
+        : root_(render_root), files_(files) {
+        if (options.sandbox) sandbox_.emplace(render_root, options.sandbox_boundary);
     }
 
     // The UTF-8 text of the file that `reference` names, or nothing.
     [[nodiscard]] Result<std::optional<std::string>> text(InputRole role, std::string_view reference) {
-        return read(role, reference, [](const fs::path& path) { return file_io::read_text(path); });
+        return read(role, reference, [](file_io::OpenFile&& file) { return std::move(file).text(); });
     }
 
     // The bytes of the file that `reference` names, or nothing.
     [[nodiscard]] Result<std::optional<std::string>> bytes(InputRole role, std::string_view reference) {
-        return read(role, reference, [](const fs::path& path) { return file_io::read_bytes(path); });
+        return read(role, reference, [](file_io::OpenFile&& file) { return std::move(file).bytes(); });
     }
 
     // The text of the first candidate that can be read, or nothing. A candidate
@@ -75,39 +85,40 @@ private:
         // open some other file.
         if (reference.empty() || reference.find('\0') != std::string_view::npos) return std::nullopt;
         const fs::path path = resolve_below_root(root_, reference);
-        if (options_.sandbox) {
-            if (auto inside = check_inside_root(role, reference, path); !inside)
-                return forward_error(std::move(inside));
+        auto file = open(role, reference, path);
+        if (!file) return forward_error(std::move(file));
+        std::optional<std::string> contents;
+        if (*file) {
+            // The size is known before a byte is read: a file that cannot fit
+            // into the page is not read at all.
+            if (!budget_.fits(role, (*file)->size())) return fail(std::string(page_too_large_message));
+            if (auto read = reader(std::move(**file))) {
+                budget_.take(role, read->size());
+                contents = std::move(*read);
+            }
         }
-        auto contents = reader(path);
         files_.push_back({role, std::string(reference), path, contents.has_value()});
-        if (!contents) return std::nullopt;
-        return std::optional<std::string>(std::move(*contents));
+        return contents;
     }
 
-    [[nodiscard]] Result<void> check_inside_root(InputRole role, std::string_view reference,
-                                                 const fs::path& path) const {
-        const fs::path written = file_io::path_from_utf8(reference);
-        bool inside = !written.has_root_path() && !canonical_root_.empty();
-        if (inside) {
-            const fs::path normal = written.lexically_normal();
-            inside = normal.empty() || *normal.begin() != "..";
+    [[nodiscard]] Result<std::optional<file_io::OpenFile>> open(InputRole role, std::string_view reference,
+                                                                const fs::path& path) const {
+        if (sandbox_) {
+            // A boundary below the render root leaves the default paths
+            // below SIDECAR/ outside: they are not looked for there, while
+            // a path that the project wrote fails.
+            if (is_default_path(reference) && !sandbox_->names_inside(reference)) return std::nullopt;
+            return sandbox_->open(role, reference);
         }
-        if (inside) {
-            // Symbolic links anywhere along the path are followed.
-            std::error_code error;
-            const fs::path resolved = fs::weakly_canonical(path, error);
-            inside = !error && is_within(resolved, canonical_root_);
-        }
-        if (inside) return {};
-        return fail("--sandbox: " + std::string(input_role_name(role)) + " outside the render root: " +
-                    std::string(reference));
+        auto file = file_io::OpenFile::open(path);
+        if (!file) return std::nullopt;
+        return std::optional<file_io::OpenFile>(std::move(*file));
     }
 
     const fs::path& root_;
-    const LoadOptions& options_;
     std::vector<InputFile>& files_;
-    fs::path canonical_root_;
+    std::optional<Sandbox> sandbox_;
+    PageBudget budget_;
 };
 
 [[nodiscard]] Result<std::string> load_template(InputReader& reader, std::initializer_list<std::string_view> candidates,

@@ -154,17 +154,33 @@ struct RenderInputs {
 };
 
 struct LoadOptions {
-    // Refuse every file that lies outside the render root: an absolute path, a
-    // path that climbs out with "..", or a symbolic link that leads outside.
+    // Refuse every file that lies outside the sandbox's boundary: an absolute
+    // path, a path that climbs out with "..", or a symbolic link that leads
+    // outside; and a file with more than one hard link, since a hard link can
+    // give any file of the same file system a name inside. Each file is opened
+    // first and what was opened is checked, so swapping a link in meanwhile
+    // gains nothing.
     bool sandbox = false;
+    // The sandbox's boundary: the render root or a directory below it. Empty:
+    // the render root.
+    std::filesystem::path sandbox_boundary{};
 };
+
+// The sandbox's failures: a file outside the boundary (`boundary` empty when
+// it is the render root) or a file with several names. `role` is an input
+// role's name or "input file" and "SIDECAR file" for the files of a project.
+[[nodiscard]] Error outside_sandbox_error(std::string_view role, std::string_view path,
+                                          const std::filesystem::path& boundary = {});
+[[nodiscard]] Error hard_linked_error(std::string_view role, std::string_view path);
 
 // Reads what rendering `document` needs: SIDECAR/sidecar.yaml's render
 // settings, the templates along their fallback chains, the style sheets, the
 // images of the figures shown and the header logo. Relative paths resolve
 // against `render_root`. Files that are absent, unreadable, not regular files
-// or not UTF-8 fall back silently. Fails only in the sandbox, naming the first
-// path that leads outside the root.
+// or not UTF-8 fall back silently. Fails in the sandbox, naming the first
+// path that leads outside it; and when a template, style sheet or image is
+// larger than what is left of the page's 2 GiB (page_too_large_message),
+// before it is read.
 [[nodiscard]] Result<RenderInputs> load_render_inputs(const ast::Document& document,
                                                       const std::filesystem::path& render_root,
                                                       const LoadOptions& options = {});
