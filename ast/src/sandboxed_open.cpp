@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_kind.hpp"
 #include "vellumo/internal/file_io.hpp"
 #include "vellumo/internal/open_file.hpp"
 #include "vellumo/internal/windows_api.hpp"
@@ -247,13 +248,16 @@ bool kernel_cannot(int error) { return error == ENOSYS || error == EPERM || erro
 
 BeneathOpen open_beneath(const fs::path& boundary, const fs::path& relative) {
     if (relative.empty() || relative.has_root_name() || relative.has_root_directory()) return OutsideBoundary{};
+    clear_failure();
     const Handle directory(CreateFileW(boundary.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (directory.get() == INVALID_HANDLE_VALUE) return Error(last_failure());
     const fs::path path = boundary / relative;
+    clear_failure();
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return Error(last_failure());
+    clear_failure();
     const std::optional<std::wstring> directory_path = final_path(directory.get());
     const std::optional<std::wstring> file_path = final_path(file.get());
     if (!directory_path || !file_path) return Error(last_failure());
