@@ -33,8 +33,8 @@ std::string figure_sidecar(const std::string& src) {
            "    type: figure\n"
            "    target:\n"
            "      section: \"1\"\n"
-           "    src: \"" +
-           src + "\"\n";
+           "    src: '" +
+           src + "'\n";
 }
 
 // A home directory with a private key, a downloaded SIDECAR file and image,
@@ -54,10 +54,14 @@ std::string outside_report(const std::string& role, const std::string& path) {
     return "Error: --sandbox: " + role + " outside the render root: " + path + "\n";
 }
 
-// `text` with every "{H}" replaced by the home directory's path.
+// `text` with "{D}" replaced by the path of home/Downloads and "{K}" by that
+// of the key, as messages show them.
 std::string in_home(std::string text, const fs::path& home) {
-    for (auto at = text.find("{H}"); at != std::string::npos; at = text.find("{H}"))
-        text.replace(at, 3, os_text::shown(home));
+    const std::pair<std::string, fs::path> places[] = {{"{D}", home / "Downloads"}, {"{K}", home / ".ssh" / "id_rsa"}};
+    for (const auto& [placeholder, path] : places) {
+        for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder))
+            text.replace(at, placeholder.size(), os_text::shown(path));
+    }
     return text;
 }
 
@@ -76,9 +80,8 @@ TEST(SandboxBoundary, FileModeKeepsToTheProjectTheUserNamed) {
         // The render root of a lone SIDECAR file is the directory above its
         // own (here home/), but the sandbox keeps to the SIDECAR's directory.
         {"a key beside the download", downloaded, ".ssh/id_rsa",
-         "Error: --sandbox: image outside the project directory {H}/Downloads: .ssh/id_rsa\n"},
-        {"an absolute path", downloaded, "{H}/.ssh/id_rsa",
-         "Error: --sandbox: image outside the project directory {H}/Downloads: {H}/.ssh/id_rsa\n"},
+         "Error: --sandbox: image outside the project directory {D}: .ssh/id_rsa\n"},
+        {"an absolute path", downloaded, "{K}", "Error: --sandbox: image outside the project directory {D}: {K}\n"},
         {"the download's own image", downloaded, "Downloads/pic.png", ""},
         // A SIDECAR file in a directory named SIDECAR names its project.
         {"the project's image", in_project, "SIDECAR/img/pic.png", ""},
