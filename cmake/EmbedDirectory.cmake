@@ -31,7 +31,7 @@ function(vellumo_embed_directory source_dir output_cpp)
             "-DSOURCE_DIR=${source_dir}"
             "-DOUTPUT_CPP=${output_cpp}"
             -P "${generator}"
-    DEPENDS "${source_dir}" ${entries} "${generator}"
+    DEPENDS "${source_dir}" ${entries} "${generator}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ByteLiteral.cmake"
     COMMENT "Embedding ${source_dir}"
     VERBATIM)
 endfunction()

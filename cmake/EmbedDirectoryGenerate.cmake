@@ -23,8 +23,7 @@ if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "not a directory: ${SOURCE_DIR}")
 endif()
 
-# Bytes per line of an emitted string literal.
-set(bytes_per_line 32)
+include("${CMAKE_CURRENT_LIST_DIR}/ByteLiteral.cmake")
 
 # Definitions are collected in a global property because the tree walk is
 # recursive and every record has to be defined before the one that points to it.
@@ -53,19 +52,7 @@ function(embed_file relative_path out_symbol)
   take_next_id(id)
   set(symbol "file_${id}")
 
-  file(READ "${SOURCE_DIR}/${relative_path}" hex HEX)
-  string(LENGTH "${hex}" hex_length)
-  math(EXPR byte_count "${hex_length} / 2")
-
-  # Split into lines first (each a whole number of bytes), then turn every
-  # hex pair into an escape. A "\x" escape always ends at the next backslash
-  # or quote, so no escape can swallow a following character.
-  math(EXPR hex_per_line "${bytes_per_line} * 2")
-  string(REPEAT "." ${hex_per_line} line_pattern)
-  string(REGEX REPLACE "(${line_pattern})" "\\1\"\n        \"" literal "${hex}")
-  string(REGEX REPLACE "\"\n        \"$" "" literal "${literal}")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" literal "${literal}")
-  set(literal "\"${literal}\"")
+  vellumo_byte_literal("${SOURCE_DIR}/${relative_path}" literal byte_count)
 
   quote_text("${relative_path}" path_literal)
   string(CONCAT definition

@@ -65,7 +65,8 @@ TEST(LiveScriptTest, ScriptGoesJustBeforeTheLastBodyEnd) {
     ASSERT_NE(script, std::string::npos);
     EXPECT_EQ(served.substr(0, script), "<html><body><p>&lt;/body&gt;</p>");
     EXPECT_TRUE(served.ends_with("</script>\n</BODY>\n</html>\n"));
-    EXPECT_NE(served.find("let shown = 4;"), std::string::npos);
+    // The script itself, as live_preview.js holds it; it reads the build from its element.
+    EXPECT_NE(served.find(std::string(live_preview_script)), std::string::npos);
     EXPECT_NE(served.find("new EventSource('/events')"), std::string::npos);
 }
 

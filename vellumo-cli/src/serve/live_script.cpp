@@ -9,133 +9,6 @@ namespace vellumo::cli::serve {
 
 namespace {
 
-// The script follows the event stream. A "fragment" event made against the
-// page shown replaces the one element it names. A "page" event newer than the
-// page shown (or a fragment that does not fit) fetches the new page and
-// patches the shown document into it: parts equal in both stay, only those
-// that differ are replaced, so the browser lays out just the edit and the
-// reader keeps their place, even in a very long page. A page with scripts of
-// its own is reloaded instead (scripts taken over from a parsed document do
-// not run), keeping the scroll position through sessionStorage. A "report"
-// event shows the report above the page, or in the report page's own pre
-// element.
-constexpr std::string_view script_body = R"js(
-(() => {
-  let shown = BUILD;
-  const key = 'vellumo-live-scroll';
-  if ('scrollRestoration' in history) history.scrollRestoration = 'manual';
-  const saved = sessionStorage.getItem(key);
-  if (saved) {
-    sessionStorage.removeItem(key);
-    const [x, y] = JSON.parse(saved);
-    const restore = () => window.scrollTo(x, y);
-    restore();
-    window.addEventListener('load', restore);
-  }
-  let overlay = null;
-  const showReport = (text) => {
-    const own = document.getElementById('vellumo-live-report');
-    if (own) { own.textContent = text; return; }
-    if (!overlay) {
-      overlay = document.createElement('pre');
-      overlay.id = 'vellumo-live-overlay';
-      overlay.setAttribute('role', 'alert');
-      overlay.style.cssText = 'position:fixed;top:0;left:0;right:0;max-height:80vh;overflow:auto;margin:0;' +
-        'padding:1em 1.5em;z-index:2147483647;background:#fff4f4;color:#5c0000;border-bottom:4px solid #c00;' +
-        'font:14px/1.45 ui-monospace,monospace;white-space:pre-wrap;box-shadow:0 4px 16px rgba(0,0,0,.25)';
-      document.body.appendChild(overlay);
-    }
-    overlay.textContent = text;
-  };
-  const removeOverlay = () => { if (overlay) { overlay.remove(); overlay = null; } };
-  let events = null;
-  const reload = () => {
-    events.close();
-    sessionStorage.setItem(key, JSON.stringify([window.scrollX, window.scrollY]));
-    location.reload();
-  };
-  const sameAttributes = (a, b) => a.attributes.length === b.attributes.length &&
-    [...a.attributes].every(({ name, value }) => b.getAttribute(name) === value);
-  // Makes `old` (shown) equal to `next` (fetched). Children equal at both ends
-  // stay; between them, pairs are patched in turn, or replaced as a run when
-  // their numbers differ.
-  const patch = (old, next) => {
-    if (old.isEqualNode(next)) return;
-    if (old.nodeType !== Node.ELEMENT_NODE || old.nodeName !== next.nodeName || !sameAttributes(old, next)) {
-      old.replaceWith(document.importNode(next, true));
-      return;
-    }
-    const olds = [...old.childNodes], nexts = [...next.childNodes];
-    let start = 0, oldEnd = olds.length, nextEnd = nexts.length;
-    while (start < oldEnd && start < nextEnd && olds[start].isEqualNode(nexts[start])) start++;
-    while (oldEnd > start && nextEnd > start && olds[oldEnd - 1].isEqualNode(nexts[nextEnd - 1])) { oldEnd--; nextEnd--; }
-    if (oldEnd - start === nextEnd - start) {
-      for (let i = start; i < oldEnd; i++) patch(olds[i], nexts[i]);
-      return;
-    }
-    const after = olds[oldEnd] ?? null;
-    for (let i = start; i < oldEnd; i++) olds[i].remove();
-    for (let i = start; i < nextEnd; i++) old.insertBefore(document.importNode(nexts[i], true), after);
-  };
-  let wanted = shown;
-  const update = async (build) => {
-    wanted = build;
-    let next;
-    try {
-      const response = await fetch('/', { cache: 'no-store' });
-      next = new DOMParser().parseFromString(await response.text(), 'text/html');
-    } catch (error) {
-      return reload();
-    }
-    if (build !== wanted) return;  // a newer page is on its way
-    const ours = next.querySelector('script[data-vellumo-live]');
-    if (!ours || next.scripts.length !== 1) return reload();
-    removeOverlay();
-    patch(document.documentElement, next.documentElement);
-    shown = Number(ours.dataset.vellumoLive);
-  };
-  // A fragment replaces one element of the page shown, when it is the page
-  // the fragment was made against and has no scripts but this one (theirs
-  // would not see the new element); otherwise the whole page is fetched.
-  const applyFragment = (build, data) => {
-    const lineEnd = data.indexOf('\n');
-    const [base, id] = data.slice(0, lineEnd).split(' ');
-    const target = Number(base) === shown ? document.getElementById(id) : null;
-    const template = document.createElement('template');
-    template.innerHTML = data.slice(lineEnd + 1);
-    const element = template.content.firstElementChild;
-    const fits = target && element && template.content.childNodes.length === 1 && element.id === id &&
-      document.scripts.length === 1 && !element.querySelector('script');
-    if (!fits) return update(build);
-    wanted = build;
-    removeOverlay();
-    target.replaceWith(document.adoptNode(element));
-    shown = build;
-  };
-  const listen = () => {
-    const source = new EventSource('/events');
-    events = source;
-    source.addEventListener('report', (e) => showReport(e.data));
-    source.addEventListener('fragment', (e) => {
-      const build = Number(e.lastEventId);
-      if (build <= shown) return removeOverlay();
-      applyFragment(build, e.data);
-    });
-    source.addEventListener('page', (e) => {
-      const build = Number(e.lastEventId);
-      if (build <= shown) return removeOverlay();
-      update(build);
-    });
-    // A refused stream (every place taken) is not retried by the browser.
-    source.addEventListener('error', () => {
-      if (source.readyState === EventSource.CLOSED) setTimeout(listen, 5000);
-    });
-  };
-  listen();
-  window.addEventListener('pagehide', () => events.close());
-})();
-)js";
-
 std::string escape_html(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -166,9 +39,8 @@ std::size_t last_body_end(std::string_view page) {
 }  // namespace
 
 std::string live_script(std::uint64_t build) {
-    std::string body(script_body);
-    body.replace(body.find("BUILD"), 5, std::to_string(build));
-    return "<script data-vellumo-live=\"" + std::to_string(build) + "\">" + body + "</script>\n";
+    return "<script data-vellumo-live=\"" + std::to_string(build) + "\">\n" + std::string(live_preview_script) +
+           "</script>\n";
 }
 
 ServedPage with_live_script(std::string page, std::uint64_t build) {

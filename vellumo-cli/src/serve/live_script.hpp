@@ -12,6 +12,10 @@
 
 namespace vellumo::cli::serve {
 
+// The text of the script, live_preview.js beside this file, embedded at build
+// time.
+extern const std::string_view live_preview_script;
+
 // The script element for a page made by build number `build`.
 std::string live_script(std::uint64_t build);
 
