@@ -93,7 +93,7 @@ struct Definition {
                                         "Optional FINAL AST JSON output path");
         build->add_flag("--no-strict", v.build_no_strict, std::string("Disable strict SIDECAR merge checks"));
         build->add_flag("--sandbox", v.build_sandbox,
-                        std::string("Only read templates, style sheets, settings and images inside the render root"));
+                        std::string("Only read the files the page is made from inside the project you named (see the Guide)"));
 
         init = app.add_subcommand("init", "Create a new sample Vellumo project from embedded assets");
         value_option(*init, "path", v.init_path, "PATH", "Target directory to create")->required();
@@ -106,7 +106,7 @@ struct Definition {
         serve_sidecar = value_option(*serve, "--sidecar", v.serve_sidecar, "SIDECAR", "Optional SIDECAR YAML file");
         serve->add_flag("--no-strict", v.serve_no_strict, std::string("Disable strict SIDECAR merge checks"));
         serve->add_flag("--sandbox", v.serve_sandbox,
-                        std::string("Only read templates, style sheets, settings and images inside the render root"));
+                        std::string("Only read the files the page is made from inside the project you named (see the Guide)"));
         serve->add_option("--port", v.serve_port, "Port to listen on; 0 takes a free port (default: 8000)")
             ->option_text("PORT")
             ->check(CLI::Range(0, 65535));
