@@ -338,7 +338,7 @@ std::string random_bytes(std::size_t bytes) {
 
 // ---------------------------------------------------------------- memory
 
-#if defined(__linux__) && !defined(VELLUMO_HOSTILE_SANITIZED)
+#if defined(__linux__) && !defined(VELLUMO_UNDER_ASAN)
 
 AddressSpaceBudget::AddressSpaceBudget(std::size_t bytes) {
     // The first field of /proc/self/statm is the size of the address space in pages.

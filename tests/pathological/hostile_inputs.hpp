@@ -18,14 +18,8 @@ namespace vellumo::hostile {
 
 // Debug and sanitizer builds run many times slower, so their cases use 1 MB
 // inputs instead of 10 MB.
-#if defined(__SANITIZE_ADDRESS__)
-#define VELLUMO_HOSTILE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELLUMO_HOSTILE_SANITIZED 1
-#endif
-#endif
-#if defined(VELLUMO_HOSTILE_SANITIZED) || !defined(NDEBUG)
+#include "vellumo/test_support/sanitizers.hpp"
+#if defined(VELLUMO_UNDER_ASAN) || !defined(NDEBUG)
 #define VELLUMO_HOSTILE_SMALL 1
 #endif
 

@@ -7,7 +7,7 @@
 
 #include "hostile_inputs.hpp"
 
-#if defined(VELLUMO_HOSTILE_SANITIZED)
+#if defined(VELLUMO_UNDER_ASAN)
 
 extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=6144"; }
 

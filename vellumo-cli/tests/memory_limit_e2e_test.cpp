@@ -6,14 +6,7 @@
 
 #include "e2e_fixtures.hpp"
 #include "vellumo/test_support/program_runner.hpp"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VELLUMO_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELLUMO_UNDER_ASAN 1
-#endif
-#endif
+#include "vellumo/test_support/sanitizers.hpp"
 
 namespace vellumo::cli::testing {
 namespace {

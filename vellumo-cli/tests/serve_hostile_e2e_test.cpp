@@ -21,15 +21,8 @@
 #include <vector>
 
 #include "serve_e2e_support.hpp"
+#include "vellumo/test_support/sanitizers.hpp"
 #include "vellumo/test_support/temp_dir.hpp"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VELLUMO_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELLUMO_UNDER_ASAN 1
-#endif
-#endif
 
 namespace vellumo::cli::testing {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "serve/rebuild_loop.hpp"
 #include "serve/rebuild_scheduler.hpp"
+#include "serve_test_clock.hpp"
 
 namespace vellumo::cli::serve {
 namespace {
@@ -17,18 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using time_point = std::chrono::steady_clock::time_point;
-
-// Jumps to every deadline at once, after running the actions due by then
-// (changes "landing" at a given time).
-class TestClock final : public LoopClock {
-public:
-    time_point now() override { return now_; }
-    bool wait_until(time_point deadline) override {
-        if (deadline > now_) now_ = deadline;
-        return true;
-    }
-    time_point now_{};
-};
 
 // File stamps kept in memory; a change bumps the modification time.
 struct MemoryFiles {
@@ -48,7 +37,7 @@ struct MemoryFiles {
 };
 
 struct Harness {
-    TestClock clock;
+    JumpingClock clock;
     MemoryFiles files;
     FileWatcher watcher{files.stamper()};
     std::vector<time_point> builds;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "serve/rebuild_loop.hpp"
+#include "serve_test_clock.hpp"
 
 namespace vellumo::cli::serve {
 namespace {
@@ -17,16 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using time_point = std::chrono::steady_clock::time_point;
-
-class JumpingClock final : public LoopClock {
-public:
-    time_point now() override { return now_; }
-    bool wait_until(time_point deadline) override {
-        if (deadline > now_) now_ = deadline;
-        return true;
-    }
-    time_point now_{};
-};
 
 TEST(RebuildOutOfMemoryTest, TheLoopSurvivesAndBuildsAgain) {
     std::map<fs::path, FileStamp> files;
