@@ -11,6 +11,7 @@
 #include "e2e_fixtures.hpp"
 #include "os_texts.hpp"
 #include "vellumo/test_support/program_runner.hpp"
+#include "vellumo/test_support/sanitizers.hpp"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -25,6 +26,22 @@ using test_support::read_file;
 using test_support::run_program;
 
 namespace fs = std::filesystem;
+
+#ifndef _WIN32
+// The program with its address space limited to `kib` KiB, so that a read
+// without bound ends it early instead of filling the machine. AddressSanitizer
+// reserves its shadow memory up front and cannot start under such a limit:
+// there the program runs without it.
+test_support::ProgramRun run_with_memory_limit(const std::vector<std::string>& args, const fs::path& cwd,
+                                               std::size_t kib) {
+#ifdef VELLUMO_UNDER_ASAN
+    (void)kib;
+    return run_program(args, cwd);
+#else
+    return test_support::run_program_with_address_space(args, cwd, kib);
+#endif
+}
+#endif
 
 // A SIDECAR file whose one injection is a figure showing `src`.
 std::string figure_sidecar(const std::string& src) {
@@ -175,8 +192,7 @@ TEST(BoundedReads, FilesLargerThanWhatIsLeftOfThePageFailBeforeTheyAreRead) {
 #else
             // Reading the file would take gigabytes; the limit ends such a
             // program early instead.
-            const auto run =
-                test_support::run_program_with_address_space({"build", "proj", sandbox}, dir.path(), 512 * 1024);
+            const auto run = run_with_memory_limit({"build", "proj", sandbox}, dir.path(), 512 * 1024);
 #endif
             EXPECT_EQ(run.status, 1) << c.relative << " " << sandbox;
             EXPECT_EQ(run.err, "Error: the HTML page would exceed 2 GiB\n") << c.relative << " " << sandbox;
@@ -286,7 +302,7 @@ TEST(BoundedReads, FilesOfSizeZeroThatYieldBytesAreNotRegularFiles) {
         fs::create_directories((project / role).parent_path());
         fs::create_symlink("/proc/self/pagemap", project / role);
         const auto run =
-            test_support::run_program_with_address_space({"build", "proj", "-o", "page.html"}, dir.path(), limit_kib);
+            run_with_memory_limit({"build", "proj", "-o", "page.html"}, dir.path(), limit_kib);
         EXPECT_EQ(run.status, 0) << role << ": " << run.err;
         EXPECT_EQ(read_file(dir / "page.html"), read_file(dir / "plain.html")) << role;
         fs::remove(project / role);
@@ -295,11 +311,11 @@ TEST(BoundedReads, FilesOfSizeZeroThatYieldBytesAreNotRegularFiles) {
     fs::remove(project / "input.vlm");
     fs::create_symlink("/proc/self/pagemap", project / "input.vlm");
     const std::string source = os_text::shown(project / "input.vlm");
-    const auto trusted = test_support::run_program_with_address_space({"build", "proj"}, dir.path(), limit_kib);
+    const auto trusted = run_with_memory_limit({"build", "proj"}, dir.path(), limit_kib);
     EXPECT_EQ(trusted.status, 1);
     EXPECT_EQ(trusted.err, "Error: failed to read input file: " + source + "\n\nCaused by:\n    not a regular file\n");
     const auto sandboxed =
-        test_support::run_program_with_address_space({"build", "proj", "--sandbox"}, dir.path(), limit_kib);
+        run_with_memory_limit({"build", "proj", "--sandbox"}, dir.path(), limit_kib);
     EXPECT_EQ(sandboxed.status, 1);
     EXPECT_EQ(sandboxed.err, outside_report("input file", source));
 }
