@@ -169,8 +169,8 @@ TreeNode resolve_plain_scalar(std::string_view text) {
         node.boolean = text.front() == 't' || text.front() == 'T';
         return node;
     }
-    if (auto integer = resolve_integer(text)) return std::move(*integer);
-    if (auto floating = resolve_float(text)) return std::move(*floating);
+    if (auto integer = resolve_integer(text)) return *integer;
+    if (auto floating = resolve_float(text)) return *floating;
     return string_node(text);
 }
 

@@ -62,7 +62,7 @@ public:
             TreeNode node;
             node.kind = Kind::string;
             node.text = value;
-            add(std::move(node), anchor);
+            add(node, anchor);
         }
     }
 

@@ -42,7 +42,6 @@ public:
     std::optional<NodeIndex> root;  // none for an empty stream
 
     [[nodiscard]] TreeNode at(NodeIndex index) const;
-    [[nodiscard]] std::size_t size() const { return size_; }
 
     // Appends a scalar node (a copy of its text) or an empty collection, and
     // gives its index.
