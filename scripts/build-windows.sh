@@ -24,7 +24,7 @@ toolchain="$VELLUMO_ROOT/cmake/mingw-w64-x86_64.cmake"
 jobs=2
 
 ensure_packages g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 dpkg-dev \
-  cmake ninja-build googletest libcli11-dev nlohmann-json3-dev ccache curl
+  cmake ninja-build googletest libcli11-dev nlohmann-json3-dev ccache curl publicsuffix
 
 # Configures, builds and installs one library into the staging prefix, once:
 # build_dependency NAME SOURCE_DIR [cmake args...]

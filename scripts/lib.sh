@@ -6,7 +6,7 @@ VELLUMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VELLUMO_BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libcli11-dev libyaml-cpp-dev libpcre2-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev ccache
+  libgtest-dev libgmock-dev libbenchmark-dev ccache publicsuffix
 )
 
 # What the documentation tests need besides the build: python3 for the Guide's

@@ -13,9 +13,7 @@ Error Error::wrap(std::string context) && {
     chain.reserve(causes.size() + 1);
     chain.push_back(std::move(message));
     for (auto& cause : causes) chain.push_back(std::move(cause));
-    Error wrapped(std::move(context), std::move(chain));
-    wrapped.kind = kind;
-    return wrapped;
+    return Error(std::move(context), std::move(chain));
 }
 
 namespace {

@@ -21,19 +21,35 @@ namespace {
 
 // Running text of a paragraph or list item: the first of several lines may be
 // bold; a single line is bold only when `strong_single_line`.
-void append_running_text(std::string& out, std::string_view text, bool strong_first_line, bool strong_single_line) {
+void append_running_text(std::string& out, std::string_view text, bool strong_first_line, bool strong_single_line,
+                         const InlineOptions& options) {
     const std::size_t feed = text.find('\n');
     if (feed == std::string_view::npos) {
         if (strong_single_line) out += "<strong>";
-        append_inline(out, text);
+        append_inline(out, text, options);
         if (strong_single_line) out += "</strong>";
         return;
     }
     if (strong_first_line) out += "<strong>";
-    append_inline(out, text.substr(0, feed));
+    append_inline(out, text.substr(0, feed), options);
     if (strong_first_line) out += "</strong>";
     out += "<br/>\n";
-    append_inline(out, text.substr(feed + 1));
+    append_inline(out, text.substr(feed + 1), options);
+}
+
+// A paragraph whose lines are joined: one plain line, a space for each line
+// feed, so that a reference or an address may run across lines.
+void append_joined_text(std::string& out, std::string_view text, const InlineOptions& options) {
+    std::string joined(text);
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    append_inline(out, joined, options);
+}
+
+// The link rules that the settings ask for.
+InlineOptions inline_options(const RenderConfig& config, const SectionAnchors* sections) {
+    return InlineOptions{.known_domains_only = config.links.domains == DomainLinks::known,
+                         .whole_mail_addresses = config.links.mail,
+                         .sections = config.links.sections ? sections : nullptr};
 }
 
 // Appends `text` with every occurrence of `placeholder` (left to right, without
@@ -91,8 +107,10 @@ std::string wrapped_escaped(std::string_view before, const std::optional<std::st
 // renderer reads.
 class NodeRenderer {
 public:
-    NodeRenderer(const TemplateSet& templates, const RenderConfig& config, const ImageFiles& images, std::string& out)
-        : templates_(templates), config_(config), images_(images), out_(out) {}
+    NodeRenderer(const TemplateSet& templates, const RenderConfig& config, const ImageFiles& images,
+                 const SectionAnchors* sections, std::string& out)
+        : templates_(templates), config_(config), images_(images), sections_(sections),
+          inline_options_(inline_options(config, sections)), out_(out) {}
 
     void operator()(const ast::Node& node) const {
         node.visit([this](const auto& payload) { render(payload); });
@@ -108,7 +126,7 @@ private:
     // Renders into a text of its own, for values that later pairs still search.
     std::string children_text(const ast::NodeList& nodes) const {
         std::string text;
-        NodeRenderer(templates_, config_, images_, text).children(nodes);
+        NodeRenderer(templates_, config_, images_, sections_, text).children(nodes);
         return text;
     }
 
@@ -133,15 +151,20 @@ private:
 
     void render(const ast::Paragraph& paragraph) const {
         if (!enabled("paragraph")) return;
-        append_filling(out_, templates_.paragraph, "{TEXT}",
-                       [&] { append_running_text(out_, paragraph.text, true, false); });
+        append_filling(out_, templates_.paragraph, "{TEXT}", [&] {
+            if (config_.paragraphs.joined)
+                append_joined_text(out_, paragraph.text, inline_options_);
+            else
+                append_running_text(out_, paragraph.text, true, false, inline_options_);
+        });
     }
 
     void render(const ast::BulletList& list) const {
         if (!enabled("bullet_list")) return;
         std::string items;
         if (enabled("list_item")) {
-            for (const ast::ListItemNode& item : list.items) append_list_item(items, item, !item.children.empty());
+            for (const ast::ListItemNode& item : list.items)
+                append_list_item(items, item, !item.children.empty(), inline_options_);
         }
         list_markup("ul", "vlm-bullet-list", items);
     }
@@ -150,7 +173,7 @@ private:
         if (!enabled("ordered_list")) return;
         std::string items;
         if (enabled("list_item")) {
-            for (const ast::ListItemNode& item : list.items) append_list_item(items, item, false);
+            for (const ast::ListItemNode& item : list.items) append_list_item(items, item, false, inline_options_);
         }
         list_markup("ol", "vlm-ordered-list", items);
     }
@@ -161,7 +184,7 @@ private:
 
     void render(const ast::ListItemNode& item) const {
         if (!enabled("list_item")) return;
-        append_list_item(out_, item, true);
+        append_list_item(out_, item, true, inline_options_);
     }
 
     void render(const ast::Cover&) const {}
@@ -215,30 +238,36 @@ private:
     const TemplateSet& templates_;
     const RenderConfig& config_;
     const ImageFiles& images_;
+    const SectionAnchors* sections_;
+    InlineOptions inline_options_;
     std::string& out_;
 };
 
 }  // namespace
 
 void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                 const ImageFiles& images) {
-    NodeRenderer(templates, config, images, out)(node);
+                 const ImageFiles& images, const SectionAnchors* sections) {
+    NodeRenderer(templates, config, images, sections, out)(node);
 }
 
 std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                        const ImageFiles& images) {
+                        const ImageFiles& images, const SectionAnchors* sections) {
     std::string out;
-    append_node(out, node, templates, config, images);
+    append_node(out, node, templates, config, images, sections);
     return out;
 }
 
 void append_list_item(std::string& out, const ast::ListItemNode& item, bool strong) {
+    append_list_item(out, item, strong, InlineOptions{});
+}
+
+void append_list_item(std::string& out, const ast::ListItemNode& item, bool strong, const InlineOptions& options) {
     out += "<li>";
-    append_running_text(out, item.text, strong, strong);
+    append_running_text(out, item.text, strong, strong, options);
     if (!item.children.empty()) {
         // Nested items are always a bullet list and do not use the list template.
         out += "\n<ul class=\"vlm-list vlm-bullet-list\">\n";
-        for (const ast::ListItemNode& child : item.children) append_list_item(out, child, false);
+        for (const ast::ListItemNode& child : item.children) append_list_item(out, child, false, options);
         out += "</ul>\n";
     }
     out += "</li>\n";

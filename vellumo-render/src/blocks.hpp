@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "inline.hpp"
 #include "vellumo/ast/document.hpp"
 #include "vellumo/render.hpp"
 
@@ -12,18 +13,20 @@ namespace vellumo::render {
 
 // The HTML of one node and everything inside it. Figures' images are taken
 // from `images`. A switched-off component gives empty text (a switched-off
-// section still shows its children, unwrapped).
+// section still shows its children, unwrapped). Section references link to
+// `sections` when the settings ask for it (section_links.hpp makes them).
 std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                        const ImageFiles& images);
+                        const ImageFiles& images, const SectionAnchors* sections = nullptr);
 // Appends the same text to `out`.
 void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                 const ImageFiles& images);
+                 const ImageFiles& images, const SectionAnchors* sections = nullptr);
 
 // "<li>", the item's text (bold when `strong`), its nested items as a bullet
 // list, "</li>\n".
 std::string render_list_item(const ast::ListItemNode& item, bool strong);
-// Appends the same text to `out`.
+// Appends the same text to `out`, by the default link rules or by `options`.
 void append_list_item(std::string& out, const ast::ListItemNode& item, bool strong);
+void append_list_item(std::string& out, const ast::ListItemNode& item, bool strong, const InlineOptions& options);
 
 // The inner <table> markup built from the comma-separated data source.
 std::string render_table_markup(const ast::TableNode& table);

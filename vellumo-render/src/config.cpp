@@ -74,6 +74,22 @@ std::string_view unquote(std::string_view value) {
     return value;
 }
 
+// The writing comforts: on only when the value says so, so that any other
+// value, like an absent key, keeps today's page.
+void apply_writing_setting(RenderConfig& config, std::string_view section, const SettingLine& line) {
+    const bool yes = parse_flag(line.value) == Flag::yes;
+    if (section == "paragraphs") {
+        if (line.key == "joined") config.paragraphs.joined = yes;
+    } else if (line.key == "domains") {
+        const bool known = text::ascii_lower(text::trim(line.value)) == "known";
+        config.links.domains = known ? DomainLinks::known : DomainLinks::any;
+    } else if (line.key == "mail") {
+        config.links.mail = yes;
+    } else if (line.key == "sections") {
+        config.links.sections = yes;
+    }
+}
+
 void apply_setting(RenderConfig& config, const ScanState& state, const SettingLine& line) {
     const std::string_view section = state.first_key;
     const std::string value(line.value);
@@ -93,6 +109,8 @@ void apply_setting(RenderConfig& config, const ScanState& state, const SettingLi
         else if (line.key == "enabled") config.outline.enabled = parse_flag(value);
     } else if (section == "templates") {
         if (std::string* member = template_member(config.templates, line.key)) *member = value;
+    } else if (section == "paragraphs" || section == "links") {
+        apply_writing_setting(config, section, line);
     } else if (section == "components") {
         if (line.key != "enabled" || state.second_key.empty() || line.indent < 6) return;
         const Flag flag = parse_flag(value);

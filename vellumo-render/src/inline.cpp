@@ -5,6 +5,7 @@
 
 #include "link_rules.hpp"
 #include "link_start.hpp"
+#include "public_suffix.hpp"
 #include "text_chars.hpp"
 
 namespace vellumo::render {
@@ -47,20 +48,52 @@ bool may_hold_link(std::string_view run) {
     return false;
 }
 
+// Characters of a mail address's local part (the part before "@") that the
+// running-text rules can see: quotes and apostrophes end a token anyway.
+bool is_mail_local_char(char c) {
+    return text_chars::is_ascii_alnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+}
+
+// Where the mail address of the run begins: the local part before the run's
+// first "@". Nothing when the run holds no "@" before a host that is linked as
+// a domain, or when the local part is empty or starts or ends with a dot.
+std::optional<std::size_t> mail_address_start(std::string_view run, bool known_only) {
+    const std::size_t at = run.find('@');
+    if (at == std::string_view::npos || at == 0) return std::nullopt;
+    std::size_t start = at;
+    while (start > 0 && is_mail_local_char(run[start - 1])) --start;
+    if (start == at || run[start] == '.' || run[at - 1] == '.') return std::nullopt;
+    const std::string_view host = split_link_tail(run.substr(at + 1)).first;
+    if (host.find('/') != std::string_view::npos || !is_link_domain(host, known_only)) return std::nullopt;
+    if (!text_chars::is_ascii_alnum(host.front())) return std::nullopt;
+    return start;
+}
+
 // One run of token characters: plain text up to the first link start, then the
 // link and its tail. Every token inside the run ends at the run's end. The rule
 // tries the run's first position first, so a word that is a link as a whole
 // (the usual case) needs no search through the rest of it.
-void append_token_run(std::string& out, std::string_view run) {
+void append_token_run(std::string& out, std::string_view run, const InlineOptions& options) {
     if (!may_hold_link(run)) {
         append_escaped_html(out, run);
         return;
     }
+    const bool known_only = options.known_domains_only;
     std::size_t offset = 0;
     bool has_scheme = link_rules::scheme_length_at(run, 0) != 0;
     auto [core, tail] = split_link_tail(run);
-    if (!has_scheme && !(text_chars::is_ascii_alnum(run.front()) && is_link_domain(core))) {
-        const std::optional<LinkStart> start = find_link_start(run);
+    if (!has_scheme && !(text_chars::is_ascii_alnum(run.front()) && is_link_domain(core, known_only))) {
+        const std::optional<LinkStart> start = find_link_start(run, known_only);
+        const std::optional<std::size_t> mail =
+            options.whole_mail_addresses ? mail_address_start(run, known_only) : std::nullopt;
+        // A scheme link left of the address holds the address in its path.
+        if (mail && !(start && start->has_scheme && start->offset <= *mail)) {
+            std::tie(core, tail) = split_link_tail(run.substr(*mail));
+            append_escaped_html(out, run.substr(0, *mail));
+            append_link(out, "mailto:", core);
+            append_escaped_html(out, tail);
+            return;
+        }
         if (!start) {
             append_escaped_html(out, run);
             return;
@@ -72,6 +105,49 @@ void append_token_run(std::string& out, std::string_view run) {
     append_escaped_html(out, run.substr(0, offset));
     append_link(out, has_scheme ? "" : "https://", core);
     append_escaped_html(out, tail);
+}
+
+// A reference to a section: "Section", "section" or "§" (after opening
+// brackets only), one space or no-break space, and the number of a section
+// that has an anchor; punctuation after the number stays outside.
+struct SectionReference {
+    std::size_t word_start = 0;  // after the opening brackets
+    std::size_t end = 0;         // after the number's core
+    std::string_view anchor;
+};
+
+std::optional<SectionReference> section_reference_at(std::string_view text, std::size_t pos,
+                                                     const SectionAnchors& anchors) {
+    std::size_t word = pos;
+    while (word < text.size() && (text[word] == '(' || text[word] == '[')) ++word;
+    const std::string_view rest = text.substr(word);
+    std::size_t after_word = 0;
+    for (const std::string_view name : {std::string_view("Section"), std::string_view("section"),
+                                        std::string_view("\xC2\xA7")})
+        if (rest.starts_with(name)) after_word = word + name.size();
+    if (after_word == 0 || after_word >= text.size()) return std::nullopt;
+    std::size_t number = after_word;
+    if (text[number] == ' ')
+        number += 1;
+    else if (text.substr(number).starts_with("\xC2\xA0"))
+        number += 2;
+    else
+        return std::nullopt;
+    std::size_t number_end = number;
+    while (number_end < text.size() && link_rules::token_stop_length_at(text, number_end) == 0) ++number_end;
+    const std::string_view core = split_link_tail(text.substr(number, number_end - number)).first;
+    if (core.empty() || !text_chars::is_ascii_digit(core.front())) return std::nullopt;
+    const auto found = anchors.find(core);
+    if (found == anchors.end()) return std::nullopt;
+    return SectionReference{word, number + core.size(), found->second};
+}
+
+void append_section_link(std::string& out, std::string_view reference, std::string_view anchor) {
+    out += "<a class=\"vlm-section-link\" href=\"#";
+    append_escaped_html(out, anchor);
+    out += "\">";
+    append_escaped_html(out, reference);
+    out += "</a>";
 }
 
 // Length of the token stop at `pos` given its byte class: every ASCII byte
@@ -103,7 +179,9 @@ std::string escape_html(std::string_view text) {
     return out;
 }
 
-void append_inline(std::string& out, std::string_view text) {
+void append_inline(std::string& out, std::string_view text) { append_inline(out, text, InlineOptions{}); }
+
+void append_inline(std::string& out, std::string_view text, const InlineOptions& options) {
     // Text that comes out as it is (no escape, no line feed, no link) is copied
     // in one piece whenever something else has to be written.
     std::size_t plain_start = 0;
@@ -126,6 +204,16 @@ void append_inline(std::string& out, std::string_view text) {
             pos += stop_length;
             continue;
         }
+        if (options.sections) {
+            if (const auto reference = section_reference_at(text, pos, *options.sections)) {
+                end_plain_text(pos);
+                append_escaped_html(out, text.substr(pos, reference->word_start - pos));
+                const std::size_t length = reference->end - reference->word_start;
+                append_section_link(out, text.substr(reference->word_start, length), reference->anchor);
+                pos = plain_start = reference->end;
+                continue;
+            }
+        }
         // The run of token characters starting here, and what its bytes may hold.
         std::size_t run_end = pos + 1;
         unsigned char classes = first_class;
@@ -139,7 +227,7 @@ void append_inline(std::string& out, std::string_view text) {
             end_plain_text(pos);
             const std::string_view run = text.substr(pos, run_end - pos);
             if (classes & text_chars::link_hint)
-                append_token_run(out, run);
+                append_token_run(out, run, options);
             else
                 append_escaped_html(out, run);
             plain_start = run_end;
@@ -182,7 +270,9 @@ bool is_top_label(std::string_view label) {
 
 }  // namespace
 
-bool is_link_domain(std::string_view core) {
+bool is_link_domain(std::string_view core) { return is_link_domain(core, false); }
+
+bool is_link_domain(std::string_view core, bool known_only) {
     constexpr auto npos = std::string_view::npos;
     if (core.find('@') != npos || core.find("://") != npos) return false;
 
@@ -197,7 +287,7 @@ bool is_link_domain(std::string_view core) {
     if (first_dot == npos) return false;
     const std::string_view first_label = host.substr(0, first_dot);
     const std::string_view last_label = host.substr(host.rfind('.') + 1);
-    if (!is_top_label(last_label)) return false;
+    if (!is_top_label(last_label) || (known_only && !is_known_top_level_domain(last_label))) return false;
     if (std::none_of(first_label.begin(), first_label.end(), text_chars::is_ascii_letter)) return false;
 
     for (std::size_t label_start = 0; label_start <= host.size();) {

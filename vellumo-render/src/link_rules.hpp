@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "public_suffix.hpp"
 #include "text_chars.hpp"
 
 namespace vellumo::render::link_rules {
@@ -82,12 +83,14 @@ inline bool is_bad_label_join(char first, char second) {
 }
 
 // Whether the host ending at `host_end` ends in a label of two or more lowercase
-// letters after a dot. Only looks left until the first character that is not a
-// lowercase letter, so scans for different host ends never overlap.
-inline bool host_ends_in_top_label(std::string_view text, std::size_t host_end) {
+// letters after a dot, which with `known_only` is also a known top-level
+// domain. Only looks left until the first character that is not a lowercase
+// letter, so scans for different host ends never overlap.
+inline bool host_ends_in_top_label(std::string_view text, std::size_t host_end, bool known_only = false) {
     std::size_t start = host_end;
     while (start > 0 && text_chars::is_ascii_lower(text[start - 1])) --start;
-    return start > 0 && text[start - 1] == '.' && host_end - start >= 2;
+    if (!(start > 0 && text[start - 1] == '.' && host_end - start >= 2)) return false;
+    return !known_only || is_known_top_level_domain(text.substr(start, host_end - start));
 }
 
 }  // namespace vellumo::render::link_rules

@@ -32,17 +32,18 @@ namespace link_start_detail {
 struct Lookahead {
     std::size_t dot, slash, not_host, letter, bad_label_join, at_sign, scheme_separator;
     bool slash_ends_top_label = false;  // host_ends_in_top_label at `slash`
+    bool known_only = false;            // top labels must be known top-level domains
 
-    explicit Lookahead(std::size_t none)
+    Lookahead(std::size_t none, bool known_top_labels_only)
         : dot(none), slash(none), not_host(none), letter(none), bad_label_join(none), at_sign(none),
-          scheme_separator(none) {}
+          scheme_separator(none), known_only(known_top_labels_only) {}
 
     void step_to(std::string_view run, std::size_t pos) {
         const char c = run[pos];
         if (c == '.') dot = pos;
         if (c == '/') {
             slash = pos;
-            slash_ends_top_label = link_rules::host_ends_in_top_label(run, pos);
+            slash_ends_top_label = link_rules::host_ends_in_top_label(run, pos, known_only);
         }
         if (!link_rules::is_host_char(c)) not_host = pos;
         if (text_chars::is_ascii_letter(c)) letter = pos;
@@ -95,14 +96,15 @@ inline bool is_domain_start(const Lookahead& here, std::size_t core_end, bool co
 }  // namespace link_start_detail
 
 // The leftmost position of the run at which a scheme link or a bare-domain link
-// begins, or nothing when every character of the run stays plain text.
-inline std::optional<LinkStart> find_link_start(std::string_view run) {
+// begins, or nothing when every character of the run stays plain text. With
+// `known_only`, a bare domain's last label must be a known top-level domain.
+inline std::optional<LinkStart> find_link_start(std::string_view run, bool known_only = false) {
     using namespace link_start_detail;
     const std::size_t core_end = shortest_core_end(run);
-    const bool core_end_has_top_label = link_rules::host_ends_in_top_label(run, core_end);
+    const bool core_end_has_top_label = link_rules::host_ends_in_top_label(run, core_end, known_only);
 
     std::optional<LinkStart> leftmost;
-    Lookahead here(run.size());
+    Lookahead here(run.size(), known_only);
     for (std::size_t pos = run.size(); pos-- > 0;) {
         here.step_to(run, pos);
         if (link_rules::scheme_length_at(run, pos) != 0)

@@ -8,6 +8,7 @@
 #include "inline.hpp"
 #include "outline.hpp"
 #include "page_size_limit.hpp"
+#include "section_links.hpp"
 #include "substitute.hpp"
 #include "substitution_stream.hpp"
 #include "vellumo/internal/text.hpp"
@@ -25,8 +26,9 @@ constexpr std::size_t body_piece_size = 64 * 1024;
 void write_body(const ast::Document& document, const RenderInputs& inputs, bool intro_on, const TextSink& out) {
     std::string piece;
     if (intro_on) piece += render_doc_intro(document);
+    const SectionAnchors sections = collect_section_anchors(document, inputs.config);
     for (const ast::Node& child : document.children) {
-        append_node(piece, child, inputs.templates, inputs.config, inputs.images);
+        append_node(piece, child, inputs.templates, inputs.config, inputs.images, &sections);
         if (piece.size() >= body_piece_size) {
             out(piece);
             piece.clear();

@@ -20,10 +20,6 @@
 
 namespace vellumo::render {
 
-// The project's SIDECAR file, relative to the render root: the render settings
-// always come from there, whichever SIDECAR file the command line was given.
-inline constexpr std::string_view settings_file = "SIDECAR/sidecar.yaml";
-
 // ---------------------------------------------------------------------------
 // Settings
 
@@ -82,6 +78,23 @@ struct StylePaths {
     friend bool operator==(const StylePaths&, const StylePaths&) = default;
 };
 
+// Writing comforts, each off unless the settings turn it on.
+struct ParagraphSettings {
+    bool joined = false;  // the lines of a paragraph joined by spaces, no bold first line
+    friend bool operator==(const ParagraphSettings&, const ParagraphSettings&) = default;
+};
+
+// Which bare dotted words become links: every word whose last label is two or
+// more lowercase letters, or only those whose last label is a top-level domain.
+enum class DomainLinks { any, known };
+
+struct LinkSettings {
+    DomainLinks domains = DomainLinks::any;
+    bool mail = false;      // user@host.tld links as a whole, as mailto:
+    bool sections = false;  // "Section 2.1", "section 2.1", "§ 2.1" link to that section
+    friend bool operator==(const LinkSettings&, const LinkSettings&) = default;
+};
+
 // A default-constructed value holds the default settings.
 struct RenderConfig {
     HeaderSettings header;
@@ -90,6 +103,8 @@ struct RenderConfig {
     TemplatePaths templates;
     StylePaths css;
     std::map<std::string, bool, std::less<>> components;  // component name -> enabled
+    ParagraphSettings paragraphs;
+    LinkSettings links;
     friend bool operator==(const RenderConfig&, const RenderConfig&) = default;
 };
 
@@ -187,9 +202,6 @@ struct LoadOptions {
 // before it is read.
 [[nodiscard]] Result<RenderInputs> load_render_inputs(const ast::Document& document,
                                                       const std::filesystem::path& render_root,
-    // The settings file's text as the caller holds it (an editor's unsaved
-    // SIDECAR file); the file itself is then not read.
-    std::optional<std::string_view> settings_text{};
                                                       const LoadOptions& options = {});
 
 // ---------------------------------------------------------------------------
