@@ -11,7 +11,10 @@
 # What `cmake --install` puts where, below the install prefix, as the
 # component "development" (`cmake --install <build> --component development`
 # installs it alone; the program and its files are in VellumoInstall.cmake):
-#   lib/libvellumo_{ast,parser,inject,render}.a   the static libraries
+#   lib/libvellumo_{ast,parser,inject,render}.a   the static libraries; the
+#                                                 renderer's holds the platform
+#                                                 layer it reads files with
+#                                                 (platform/, never installed)
 #   include/vellumo/                              the public headers
 #   lib/cmake/Vellumo/                            the package configuration
 include(GNUInstallDirs)

@@ -13,7 +13,9 @@ Error Error::wrap(std::string context) && {
     chain.reserve(causes.size() + 1);
     chain.push_back(std::move(message));
     for (auto& cause : causes) chain.push_back(std::move(cause));
-    return Error(std::move(context), std::move(chain));
+    Error wrapped(std::move(context), std::move(chain));
+    wrapped.kind = kind;
+    return wrapped;
 }
 
 namespace {

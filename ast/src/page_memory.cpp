@@ -1,7 +1,16 @@
 #include "page_memory.hpp"
 
 #ifdef _WIN32
-#include "vellumo/internal/windows_api.hpp"
+// The tree's library stands below the platform layer (platform/), so it names
+// the Windows API itself, without its rarely used parts and the min and max
+// macros.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <sys/mman.h>
 #endif

@@ -44,8 +44,9 @@ import os
 import re
 import sys
 
-SOURCE_DIRS = ["ast/src", "ast/include", "vellumo-parser/src", "vellumo-parser/include", "vellumo-inject/src",
-               "vellumo-inject/include", "vellumo-render/src", "vellumo-render/include", "vellumo-cli/src"]
+SOURCE_DIRS = ["ast/src", "ast/include", "platform/src", "platform/include", "vellumo-parser/src",
+               "vellumo-parser/include", "vellumo-inject/src", "vellumo-inject/include", "vellumo-render/src",
+               "vellumo-render/include", "vellumo-cli/src"]
 
 # Sink name: (index of the message argument, text put in front of it).
 SINKS = {

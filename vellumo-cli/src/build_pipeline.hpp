@@ -1,31 +1,75 @@
 #pragma once
 
+// The one build pipeline that every command shares: the source parsed into
+// the BASE tree, the SIDECAR applied to give the FINAL tree, the files the
+// page needs read, and the page rendered. `build` writes the result, `serve`
+// serves it, `check` reports on it. Nothing here writes a file or prints.
+
 #include <filesystem>
-#include <iosfwd>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "build_plan.hpp"
-#include "command_line.hpp"
+#include "vellumo/ast/document.hpp"
 #include "vellumo/error.hpp"
+#include "vellumo/inject.hpp"
+#include "vellumo/render.hpp"
 
 namespace vellumo::cli {
 
-// Runs a resolved plan: BASE AST, the FINAL AST (through the sidecar when
-// there is one), the render files and the page, all before anything is
-// written; then, once no output is found to be an input or another output,
-// the BASE AST JSON, the FINAL AST JSON and the page, each replacing its file
-// in one step. A sidecar failure still leaves the BASE AST JSON written, as
-// it comes first in the pipeline. Injector warnings go to `warnings`.
-[[nodiscard]] Result<void> run_build_plan(const BuildPlan& plan, std::ostream& warnings);
+// Where a build stopped.
+enum class BuildStage {
+    source,         // reading or parsing the source
+    sidecar,        // reading or applying the SIDECAR file
+    render_inputs,  // reading the templates, style sheets and images
+    page,           // rendering the page
+};
 
-// `build`: resolves the plan, then runs it.
-[[nodiscard]] Result<void> run_build(const BuildCommand& command, std::ostream& warnings);
+struct BuildFailure {
+    BuildStage stage = BuildStage::source;
+    Error error;
+};
 
-// The page of a resolved plan, built in memory; nothing is written. Every
-// file the build read or looked for (the source, the sidecar, the render
-// files, found or not) is appended to `looked_up`, also when the build fails.
-[[nodiscard]] Result<std::string> build_page(const BuildPlan& plan, std::ostream& warnings,
-                                             std::vector<std::filesystem::path>& looked_up);
+// A file that the build read, or looked for and did not find or could not use.
+struct FileLookedUp {
+    std::string role;  // "input file", "SIDECAR file", "template", ...
+    std::filesystem::path path;
+    bool read = false;
+    bool named_by_user = false;  // the source or the SIDECAR file, rather than a file the page refers to
+};
+
+struct BuildResult {
+    std::optional<ast::Document> base;      // the BASE tree, once the source is parsed
+    std::optional<ast::Document> injected;  // the FINAL tree, when there is a SIDECAR file
+    std::optional<render::RenderInputs> render_inputs;
+    std::optional<std::string> page;  // when built in memory
+    std::vector<FileLookedUp> files;  // in the order they were looked for
+    std::vector<inject::Warning> warnings;
+    std::optional<BuildFailure> failure;
+
+    // The FINAL tree: the injected one, or the BASE tree itself when there is
+    // no SIDECAR file (no copy is made); null before the BASE tree exists.
+    [[nodiscard]] const ast::Document* final_tree() const;
+    [[nodiscard]] bool failed_at(BuildStage stage) const { return failure && failure->stage == stage; }
+};
+
+// Whether build_document renders the page into the result or leaves it to
+// the caller (render_page), who may stream it elsewhere.
+enum class PageOutput { in_memory, left_to_caller };
+
+// Runs the pipeline up to the first failure, which the result then holds
+// with everything built before it.
+[[nodiscard]] BuildResult build_document(const BuildInputs& inputs, PageOutput page_output);
+
+// Renders the page of a result whose trees and render inputs are complete,
+// handing it to `out` in pieces; on failure the pieces are no page.
+[[nodiscard]] Result<void> render_page(const BuildResult& result, const std::function<void(std::string_view)>& out);
+
+// The warning lines `build` prints for the injector's warnings: "WARN: " and
+// the message, one line each.
+[[nodiscard]] std::string warning_lines(const std::vector<inject::Warning>& warnings);
 
 }  // namespace vellumo::cli

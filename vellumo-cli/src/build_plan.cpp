@@ -1,6 +1,7 @@
 #include "build_plan.hpp"
 
 #include "path_display.hpp"
+#include "project_layout.hpp"
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::cli {
@@ -15,82 +16,117 @@ std::optional<fs::path> parent_of(const fs::path& path) {
     return path.parent_path();
 }
 
-[[nodiscard]] Result<BuildPlan> resolve_project_mode(const BuildCommand& command) {
-    if (command.sidecar)
+bool is_project(const InputSelection& selection) {
+    std::error_code ec;
+    return fs::is_directory(selection.input, ec);
+}
+
+[[nodiscard]] Result<BuildInputs> resolve_project_inputs(const InputSelection& selection) {
+    if (selection.sidecar)
         return fail("--sidecar is not allowed in project mode; use the project's SIDECAR/sidecar.yaml instead.");
 
     std::error_code ec;
-    const fs::path directory = fs::canonical(command.input, ec);
-    if (ec) return fail(os_error(ec).wrap("failed to canonicalize project directory: " + display(command.input)));
+    const fs::path directory = fs::canonical(selection.input, ec);
+    if (ec) return fail(os_error(ec).wrap("failed to canonicalize project directory: " + display(selection.input)));
 
     const std::string name = file_io::path_to_utf8(directory.filename());
     if (name.empty() || !text::is_valid_utf8(name)) return fail("invalid project directory name");
 
-    BuildPlan plan;
-    plan.input_file = directory / "input.vlm";
-    if (!fs::exists(plan.input_file, ec))
+    BuildInputs inputs;
+    inputs.input_file = project_source(directory);
+    if (!fs::exists(inputs.input_file, ec))
         return fail("project mode expects input.vlm in directory: " + display(directory));
 
-    const fs::path sidecar = directory / "SIDECAR" / "sidecar.yaml";
-    if (fs::exists(sidecar, ec)) plan.sidecar_file = sidecar;
-
-    const auto named_output = [&](std::string_view suffix) {
-        return directory / file_io::path_from_utf8(name + std::string(suffix));
-    };
-    plan.html_out = command.o.value_or(named_output(".html"));
-    plan.base_json_out = command.base_json.value_or(named_output(".base_ast.json"));
-    plan.final_json_out = command.final_json.value_or(named_output(".final_ast.json"));
-    plan.root_dir = directory;
-    plan.strict = !command.no_strict;
-    plan.sandbox = command.sandbox;
-    plan.sandbox_root = directory;
-    plan.sources_in_sandbox = command.sandbox;
-    return plan;
+    const fs::path sidecar = project_sidecar(directory);
+    if (fs::exists(sidecar, ec)) inputs.sidecar_file = sidecar;
+    inputs.root_dir = directory;
+    inputs.strict = !selection.no_strict;
+    inputs.sandbox = selection.sandbox;
+    inputs.sandbox_root = directory;
+    inputs.sources_in_sandbox = selection.sandbox;
+    return inputs;
 }
 
-[[nodiscard]] Result<BuildPlan> resolve_file_mode(const BuildCommand& command) {
+[[nodiscard]] Result<fs::path> resolve_source_file(const fs::path& input) {
     std::error_code ec;
-    if (!fs::exists(command.input, ec)) return fail("input file does not exist: " + display(command.input));
+    if (!fs::exists(input, ec)) return fail("input file does not exist: " + display(input));
+    fs::path source = fs::canonical(input, ec);
+    if (ec) return fail(os_error(ec).wrap("failed to canonicalize input file: " + display(input)));
+    return source;
+}
 
-    BuildPlan plan;
-    plan.input_file = fs::canonical(command.input, ec);
-    if (ec) return fail(os_error(ec).wrap("failed to canonicalize input file: " + display(command.input)));
-
-    if (!command.o) return fail("-o/--o is required in file mode");
-    plan.html_out = *command.o;
-    plan.base_json_out = command.base_json;
-    plan.final_json_out = command.final_json;
-
-    if (command.sidecar) {
-        plan.sidecar_file = fs::canonical(*command.sidecar, ec);
-        if (ec) return fail(os_error(ec).wrap("failed to canonicalize SIDECAR file: " + display(*command.sidecar)));
+// File mode after the source: the SIDECAR file, and from both the render root
+// and the sandbox's boundary.
+[[nodiscard]] Result<BuildInputs> resolve_file_inputs(const InputSelection& selection, fs::path source) {
+    BuildInputs inputs;
+    inputs.input_file = std::move(source);
+    std::error_code ec;
+    if (selection.sidecar) {
+        inputs.sidecar_file = fs::canonical(*selection.sidecar, ec);
+        if (ec) return fail(os_error(ec).wrap("failed to canonicalize SIDECAR file: " + display(*selection.sidecar)));
     }
 
     // A sidecar at <root>/SIDECAR/sidecar.yaml makes <root> the render root.
     std::optional<fs::path> root;
     std::optional<fs::path> sidecar_directory;
-    if (plan.sidecar_file) {
-        sidecar_directory = parent_of(*plan.sidecar_file);
+    if (inputs.sidecar_file) {
+        sidecar_directory = parent_of(*inputs.sidecar_file);
         if (sidecar_directory) root = parent_of(*sidecar_directory);
     }
-    if (!root) root = parent_of(plan.input_file);
-    plan.root_dir = root.value_or(".");
-    plan.strict = !command.no_strict;
-    plan.sandbox = command.sandbox;
+    if (!root) root = parent_of(inputs.input_file);
+    inputs.root_dir = root.value_or(".");
+    inputs.strict = !selection.no_strict;
+    inputs.sandbox = selection.sandbox;
     // Any SIDECAR file renders with the settings of the directory above its
     // own, but only one in a directory named SIDECAR says that the directory
     // above is its project; the sandbox keeps to what the user named.
-    if (sidecar_directory && sidecar_directory->filename() != "SIDECAR") plan.sandbox_root = *sidecar_directory;
-    else plan.sandbox_root = plan.root_dir;
-    return plan;
+    if (sidecar_directory && !is_sidecar_directory(*sidecar_directory)) inputs.sandbox_root = *sidecar_directory;
+    else inputs.sandbox_root = inputs.root_dir;
+    return inputs;
+}
+
+InputSelection selection_of(const BuildCommand& command) {
+    return {.input = command.input, .sidecar = command.sidecar, .no_strict = command.no_strict,
+            .sandbox = command.sandbox};
+}
+
+// Project mode writes its outputs into the project, named after it, where
+// the command line names none.
+BuildOutputs project_outputs(const BuildCommand& command, const fs::path& directory) {
+    const std::string name = file_io::path_to_utf8(directory.filename());
+    const auto named = [&](std::string_view suffix) {
+        return directory / file_io::path_from_utf8(name + std::string(suffix));
+    };
+    return {.html_out = command.o.value_or(named(page_suffix)),
+            .base_json_out = command.base_json.value_or(named(base_tree_suffix)),
+            .final_json_out = command.final_json.value_or(named(final_tree_suffix))};
 }
 
 }  // namespace
 
+Result<BuildInputs> resolve_build_inputs(const InputSelection& selection) {
+    if (is_project(selection)) return resolve_project_inputs(selection);
+    auto source = resolve_source_file(selection.input);
+    if (!source) return forward_error(std::move(source));
+    return resolve_file_inputs(selection, std::move(*source));
+}
+
 Result<BuildPlan> resolve_build_plan(const BuildCommand& command) {
-    std::error_code ec;
-    if (fs::is_directory(command.input, ec)) return resolve_project_mode(command);
-    return resolve_file_mode(command);
+    const InputSelection selection = selection_of(command);
+    if (is_project(selection)) {
+        auto inputs = resolve_project_inputs(selection);
+        if (!inputs) return forward_error(std::move(inputs));
+        BuildOutputs outputs = project_outputs(command, inputs->root_dir);
+        return BuildPlan{std::move(*inputs), std::move(outputs)};
+    }
+    // In file mode a missing -o is reported after the source and before the
+    // SIDECAR file.
+    auto source = resolve_source_file(selection.input);
+    if (!source) return forward_error(std::move(source));
+    if (!command.o) return fail("-o/--o is required in file mode");
+    auto inputs = resolve_file_inputs(selection, std::move(*source));
+    if (!inputs) return forward_error(std::move(inputs));
+    return BuildPlan{std::move(*inputs), {*command.o, command.base_json, command.final_json}};
 }
 
 }  // namespace vellumo::cli

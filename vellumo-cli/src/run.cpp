@@ -3,7 +3,7 @@
 #include <new>
 #include <ostream>
 
-#include "build_pipeline.hpp"
+#include "build_command.hpp"
 #include "init_command.hpp"
 #include "parse_command.hpp"
 #include "serve/serve_command.hpp"

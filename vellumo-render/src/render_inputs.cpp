@@ -16,10 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The settings always come from this file below the render root, whichever
-// sidecar file the command line was given.
-constexpr std::string_view settings_path = "SIDECAR/sidecar.yaml";
-
 // The code block's chain has a third file candidate with a hyphenated name.
 constexpr std::string_view hyphenated_code_block_path = "SIDECAR/templates/code-block.html";
 
@@ -31,7 +27,7 @@ bool is_left_as_written(std::string_view image_reference) {
 // Whether the program looks for `reference` whatever the settings say: the
 // settings file and the templates' and style sheets' default paths.
 bool is_default_path(std::string_view reference) {
-    if (reference == settings_path || reference == hyphenated_code_block_path) return true;
+    if (reference == settings_file || reference == hyphenated_code_block_path) return true;
     const TemplatePaths templates;
     for (const std::string* path : {&templates.base, &templates.layout, &templates.header, &templates.section,
                                     &templates.paragraph, &templates.list, &templates.figure, &templates.code_block,
@@ -56,6 +52,14 @@ public:
     // The UTF-8 text of the file that `reference` names, or nothing.
     [[nodiscard]] Result<std::optional<std::string>> text(InputRole role, std::string_view reference) {
         return read(role, reference, [](file_io::OpenFile&& file) { return std::move(file).text(); });
+    }
+
+    // The text the caller holds for the file that `reference` names, which
+    // counts as read.
+    [[nodiscard]] Result<std::optional<std::string>> given(InputRole role, std::string_view reference,
+                                                           std::string_view text) {
+        files_.push_back({role, std::string(reference), resolve_below_root(root_, reference), true});
+        return std::optional<std::string>(text);
     }
 
     // The bytes of the file that `reference` names, or nothing.
@@ -231,7 +235,8 @@ std::string_view input_role_name(InputRole role) {
     RenderInputs inputs;
     InputReader reader(render_root, options, inputs.files);
 
-    auto settings = reader.text(InputRole::settings, settings_path);
+    auto settings = options.settings_text ? reader.given(InputRole::settings, settings_file, *options.settings_text)
+                                          : reader.text(InputRole::settings, settings_file);
     if (!settings) return forward_error(std::move(settings));
     if (*settings) inputs.config = parse_render_config(**settings);
 

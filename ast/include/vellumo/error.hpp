@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <utility>
@@ -7,11 +8,27 @@
 
 namespace vellumo {
 
+// What a failure is about, for the callers that act on it rather than print
+// it: a preview that waits for a fix, an editor that places the problem.
+// Wrapping keeps the kind of the error wrapped.
+enum class ErrorKind : std::uint8_t {
+    unclassified,
+    usage,        // the command line asks for something impossible
+    input_file,   // a file to read is missing, unreadable or not UTF-8
+    not_a_file,   // a path to read names a directory, a named pipe, a device or a socket
+    source_rule,  // the TEXT source breaks a rule of the format
+    sidecar,      // the SIDECAR file breaks a rule
+    output_file,  // an output cannot be written, or would overwrite an input
+    sandbox,      // --sandbox refused a file
+    limit,        // a size, depth or count limit was reached
+};
+
 // A failure as a value: one message plus the chain of causes, outermost first.
 // Context is added by wrapping, which turns the wrapped error into the first cause.
 struct Error {
     std::string message;
     std::vector<std::string> causes;
+    ErrorKind kind = ErrorKind::unclassified;
 
     Error() = default;
     explicit Error(std::string msg) : message(std::move(msg)) {}
@@ -22,6 +39,12 @@ struct Error {
     // error's message followed by its own causes.
     [[nodiscard]] Error wrap(std::string context) const&;
     [[nodiscard]] Error wrap(std::string context) &&;
+
+    // This error, of `new_kind`.
+    [[nodiscard]] Error with_kind(ErrorKind new_kind) && {
+        kind = new_kind;
+        return std::move(*this);
+    }
 
     friend bool operator==(const Error&, const Error&) = default;
 };

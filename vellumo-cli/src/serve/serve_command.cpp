@@ -60,12 +60,13 @@ void warn_of_network_address(const std::string& host, std::ostream& err) {
 
 Result<void> run_serve(const ServeCommand& command, std::ostream& out, std::ostream& err) {
     // The input is resolved as `build` resolves it, with the same errors.
-    if (auto plan = resolve_build_plan(preview_build_command(command)); !plan) return forward_error(std::move(plan));
+    if (auto inputs = resolve_build_inputs(preview_selection(command)); !inputs)
+        return forward_error(std::move(inputs));
 
     const StopSignals signals;  // before any thread starts
     LiveState state;
     PreviewBuild first = build_preview(command);
-    if (!first.page && input_unusable(command)) {
+    if (!first.page && first.input_unusable) {
         err << first.warnings;
         return forward_error(std::move(first.page));
     }

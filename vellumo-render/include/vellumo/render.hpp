@@ -20,6 +20,10 @@
 
 namespace vellumo::render {
 
+// The project's SIDECAR file, relative to the render root: the render settings
+// always come from there, whichever SIDECAR file the command line was given.
+inline constexpr std::string_view settings_file = "SIDECAR/sidecar.yaml";
+
 // ---------------------------------------------------------------------------
 // Settings
 
@@ -202,6 +206,9 @@ struct LoadOptions {
 // before it is read.
 [[nodiscard]] Result<RenderInputs> load_render_inputs(const ast::Document& document,
                                                       const std::filesystem::path& render_root,
+    // The settings file's text as the caller holds it (an editor's unsaved
+    // SIDECAR file); the file itself is then not read.
+    std::optional<std::string_view> settings_text{};
                                                       const LoadOptions& options = {});
 
 // ---------------------------------------------------------------------------
