@@ -10,7 +10,7 @@
 #include "assets.hpp"
 #include "inline.hpp"
 #include "source_generator.hpp"
-#include "substitute.hpp"
+#include "substitution_stream.hpp"
 #include "templates.hpp"
 #include "vellumo/parser.hpp"
 #include "vellumo/render.hpp"

@@ -10,7 +10,7 @@
 #include "config.hpp"
 #include "inline.hpp"
 #include "page_size_limit.hpp"
-#include "substitute.hpp"
+#include "substitution_stream.hpp"
 #include "unicode_lowercase.hpp"
 #include "vellumo/internal/comma_separated.hpp"
 #include "vellumo/internal/text.hpp"
@@ -231,8 +231,8 @@ private:
         append(templates_.admonition, {{"{LEVEL}", level}, {"{CONTENT}", content}, {"{TITLE}", title}});
     }
 
-    void append(std::string_view template_text, std::initializer_list<Substitution> pairs) const {
-        append_substituted(out_, template_text, std::span<const Substitution>(pairs.begin(), pairs.size()));
+    void append(std::string_view template_text, std::vector<Substitution> pairs) const {
+        append_substituted(out_, template_text, std::move(pairs));
     }
 
     const TemplateSet& templates_;

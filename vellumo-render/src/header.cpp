@@ -2,7 +2,7 @@
 
 #include "assets.hpp"
 #include "inline.hpp"
-#include "substitute.hpp"
+#include "substitution_stream.hpp"
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::render {

@@ -9,7 +9,6 @@
 #include "outline.hpp"
 #include "page_size_limit.hpp"
 #include "section_links.hpp"
-#include "substitute.hpp"
 #include "substitution_stream.hpp"
 #include "vellumo/internal/text.hpp"
 
