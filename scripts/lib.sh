@@ -9,6 +9,16 @@ VELLUMO_BUILD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev ccache publicsuffix
 )
 
+# The Linux on ARM64 cross build (scripts/build-arm64.sh): Debian's cross
+# compilers, the arm64 libraries beside the machine's own (multiarch; yaml-cpp's
+# -dev package is unpacked by the script, as it cannot be installed for two
+# architectures at once), and qemu-user with its binfmt entries to run the
+# programs (scripts/test.sh --arm64).
+VELLUMO_ARM64_PACKAGES=(
+  crossbuild-essential-arm64 cmake ninja-build pkg-config ccache dpkg-dev libcli11-dev nlohmann-json3-dev
+  libpcre2-dev:arm64 libyaml-cpp0.7:arm64 libgtest-dev:arm64 qemu-user-static binfmt-support
+)
+
 # What the documentation tests need besides the build: python3 for the Guide's
 # generator, example runner and message check, man-db to render the manual page.
 VELLUMO_DOCS_TEST_PACKAGES=(python3 man-db)
