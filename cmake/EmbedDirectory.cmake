@@ -1,8 +1,9 @@
-# vellumo_embed_directory(<source-dir> <output-cpp>)
+# vellumo_embed_directory(<source-dir> <output-cpp> [<function>])
 #
 # Compiles the tree under <source-dir> into <output-cpp>, a C++ source that
-# defines `const vellumo::cli::EmbeddedDir& vellumo::cli::sample_project()`
-# (declared in vellumo-cli/src/embedded_sample.hpp).
+# defines `const vellumo::cli::EmbeddedDir& vellumo::cli::<function>()`
+# (declared in vellumo-cli/src/embedded_sample.hpp); <function> is
+# sample_project unless given.
 #
 # The source is written at build time by EmbedDirectoryGenerate.cmake. The
 # command depends on every entry of the tree, and the glob is re-checked on
@@ -11,6 +12,10 @@
 # and the like never end up in the program.
 
 function(vellumo_embed_directory source_dir output_cpp)
+  set(function_name sample_project)
+  if(ARGC GREATER 2)
+    set(function_name "${ARGV2}")
+  endif()
   set(generator "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedDirectoryGenerate.cmake")
   get_filename_component(source_dir "${source_dir}" ABSOLUTE)
   if(NOT IS_DIRECTORY "${source_dir}")
@@ -30,6 +35,7 @@ function(vellumo_embed_directory source_dir output_cpp)
     COMMAND "${CMAKE_COMMAND}"
             "-DSOURCE_DIR=${source_dir}"
             "-DOUTPUT_CPP=${output_cpp}"
+            "-DFUNCTION_NAME=${function_name}"
             -P "${generator}"
     DEPENDS "${source_dir}" ${entries} "${generator}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ByteLiteral.cmake"
     COMMENT "Embedding ${source_dir}"

@@ -1,8 +1,8 @@
 # Writes a C++ source that stores a directory tree as EmbeddedDir and
 # EmbeddedFile records (vellumo-cli/src/embedded_sample.hpp) and defines
-# vellumo::cli::sample_project() returning its root.
+# vellumo::cli::FUNCTION_NAME() (sample_project unless given) returning its root.
 #
-#   cmake -DSOURCE_DIR=<dir> -DOUTPUT_CPP=<file> -P EmbedDirectoryGenerate.cmake
+#   cmake -DSOURCE_DIR=<dir> -DOUTPUT_CPP=<file> [-DFUNCTION_NAME=<name>] -P EmbedDirectoryGenerate.cmake
 #
 # Entries of each directory are stored in ascending byte order of their paths;
 # paths are "/"-separated and relative to the root, which has the empty path.
@@ -19,6 +19,9 @@ foreach(required SOURCE_DIR OUTPUT_CPP)
     message(FATAL_ERROR "EmbedDirectoryGenerate.cmake needs -D${required}=...")
   endif()
 endforeach()
+if(NOT DEFINED FUNCTION_NAME)
+  set(FUNCTION_NAME sample_project)
+endif()
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "not a directory: ${SOURCE_DIR}")
 endif()
@@ -121,7 +124,7 @@ string(CONCAT source
   "${definitions}"
   "}  // namespace\n"
   "\n"
-  "const EmbeddedDir& sample_project() { return ${root_symbol}; }\n"
+  "const EmbeddedDir& ${FUNCTION_NAME}() { return ${root_symbol}; }\n"
   "\n"
   "}  // namespace vellumo::cli\n")
 

@@ -23,7 +23,7 @@ _vellumo_cli() {
         "") options="-h --help -V --version" ;;
         parse) options="-h --help -o --o" ;;
         build) options="-h --help --sidecar -o --o --base-json --final-json --no-strict --sandbox" ;;
-        init) options="-h --help --force" ;;
+        init) options="-h --help --force --minimal" ;;
         serve) options="-h --help --sidecar --no-strict --sandbox --port --host --allow-host" ;;
         help) options="-h --help" ;;
         *) return 0 ;;

@@ -44,6 +44,7 @@ struct Values {
     bool serve_sandbox = false;
     std::string init_path;
     bool init_force = false;
+    bool init_minimal = false;
     std::string help_topic;
 };
 
@@ -98,6 +99,8 @@ struct Definition {
         init = app.add_subcommand("init", "Create a new sample Vellumo project from embedded assets");
         value_option(*init, "path", v.init_path, "PATH", "Target directory to create")->required();
         init->add_flag("--force", v.init_force, std::string("Overwrite existing files if needed"));
+        init->add_flag("--minimal", v.init_minimal,
+                       std::string("Write an empty project with an accessible theme instead of the sample"));
 
         serve = app.add_subcommand("serve", serve_about);
         serve->footer(serve_footer);
@@ -225,7 +228,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::ostrea
                              v.build_sandbox},
                 0};
     }
-    if (d.init->parsed()) return {InitCommand{path_from_utf8(v.init_path), v.init_force}, 0};
+    if (d.init->parsed()) return {InitCommand{path_from_utf8(v.init_path), v.init_force, v.init_minimal}, 0};
     if (d.serve->parsed()) {
         return {ServeCommand{path_from_utf8(v.serve_input), optional_path(d.serve_sidecar, v.serve_sidecar),
                              v.serve_no_strict, v.serve_sandbox, v.serve_host, v.serve_port, v.serve_allowed_hosts},

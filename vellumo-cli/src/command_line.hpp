@@ -45,6 +45,7 @@ struct ServeCommand {
 struct InitCommand {
     std::filesystem::path path;
     bool force = false;
+    bool minimal = false;  // the minimal project and its theme instead of the sample
 };
 
 using Command = std::variant<ParseCommand, BuildCommand, InitCommand, ServeCommand>;

@@ -29,4 +29,8 @@ struct EmbeddedDir {
 // The root of the stored sample tree.
 const EmbeddedDir& sample_project();
 
+// The root of the stored minimal project (`init --minimal`), from the files
+// under vellumo-cli/minimal/: no sample content, a theme of its own.
+const EmbeddedDir& minimal_project();
+
 }  // namespace vellumo::cli

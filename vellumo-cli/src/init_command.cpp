@@ -87,10 +87,10 @@ Result<void> write_embedded_dir(const EmbeddedDir& dir, const fs::path& destinat
 }
 
 Result<void> run_init(const InitCommand& command) {
+    const EmbeddedDir& project = command.minimal ? minimal_project() : sample_project();
     if (auto ready = prepare_target(command.path, command.force); !ready) return forward_error(std::move(ready));
-    if (auto checked = check_no_links_below(sample_project(), command.path); !checked)
-        return forward_error(std::move(checked));
-    return write_embedded_dir(sample_project(), command.path, command.force);
+    if (auto checked = check_no_links_below(project, command.path); !checked) return forward_error(std::move(checked));
+    return write_embedded_dir(project, command.path, command.force);
 }
 
 }  // namespace vellumo::cli

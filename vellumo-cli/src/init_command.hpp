@@ -8,7 +8,8 @@
 
 namespace vellumo::cli {
 
-// `init`: checks the target directory, then writes the stored sample project into it.
+// `init`: checks the target directory, then writes the stored sample project
+// (or, with --minimal, the minimal project) into it.
 [[nodiscard]] Result<void> run_init(const InitCommand& command);
 
 // Writes a stored directory tree below `destination`, creating directories as

@@ -1,0 +1,246 @@
+// Builds an `init --minimal` project holding every block type with the real
+// vellumo-cli and checks its page in headless Chromium as readers and their
+// tools meet it: axe-core finds nothing at phone and desktop widths, in light
+// and dark; dark mode changes the colours; a 200-character word does not widen
+// a 390 px page; code blocks scroll inside themselves and take the keyboard
+// focus; printing hides nothing it should show and prints link addresses.
+//
+// Environment: VELLUMO_CLI (the program), VELLUMO_MINIMAL_SCREENSHOTS (a
+// directory for screenshots, optional), CHROMIUM (see chromium.mjs).
+
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { openRecordedPage } from './chromium.mjs';
+
+const cli = process.env.VELLUMO_CLI;
+const screenshots = process.env.VELLUMO_MINIMAL_SCREENSHOTS;
+assert.ok(cli, 'VELLUMO_CLI must name the vellumo-cli binary');
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+const longWord = 'x'.repeat(200);
+const levels = ['note', 'info', 'tip', 'important', 'warning', 'caution', 'danger', 'example'];
+
+const source = `Field manual
+Everything a page can hold
+
+A manual that uses every block the format has, to check the minimal theme.
+
+ Author: Ada
+ Version: v2026.04.19
+
+1. Text
+
+A paragraph wrapped
+across lines, with a link to example.org, a file named sources.list, mail to
+ada@example.org and a reference to Section 2.1.
+
+${longWord}
+
+An address that is long: https://example.org/a/very/long/path/${'segment/'.repeat(20)}end
+
+- One
+- Two
+  - Two and a half
+- Three
+
+1) First
+2) Second
+
+2. Blocks
+
+The blocks of the SIDECAR follow.
+
+2.1 Injected
+
+Everything below was injected.
+`;
+
+const admonitions = levels.map((level, i) => `  - id: "adm-${level}"
+    type: "admonition"
+    level: "${level}"
+    title: "A ${level}"
+    text: "Text of the ${level} box."
+    target:
+      section: "2.1"
+      after_block: ${i}
+`).join('');
+
+const injections = `injections:
+  - id: "figure"
+    type: "figure"
+    src: "SIDECAR/assets/shape.svg"
+    alt: "A blue square"
+    caption: "A figure with a caption"
+    width: "40%"
+    target:
+      section: "2"
+  - id: "code"
+    type: "code_block"
+    language: "sh"
+    caption: "A long command"
+    content: "vellumo-cli build . && echo ${'very-long-argument-'.repeat(12)}done"
+    target:
+      section: "2"
+  - id: "table"
+    type: "table"
+    columns: ["Name", "Value", "Note"]
+    data_source: |
+      alpha,1,${'wide '.repeat(30)}
+      beta,2,short
+    caption: "A table"
+    target:
+      section: "2"
+${admonitions}`;
+
+const shape = '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="#2d5b8a"/></svg>';
+
+let workDir, pageUrl, context, page, otherRequests, consoleErrors;
+
+before(async () => {
+  workDir = mkdtempSync(join(tmpdir(), 'vellumo-minimal-'));
+  const project = join(workDir, 'manual');
+  execFileSync(cli, ['init', '--minimal', project]);
+  writeFileSync(join(project, 'input.vlm'), source);
+  const sidecar = join(project, 'SIDECAR', 'sidecar.yaml');
+  writeFileSync(sidecar, injections + '\n' + readFileSync(sidecar, 'utf8'));
+  mkdirSync(join(project, 'SIDECAR', 'assets'), { recursive: true });
+  writeFileSync(join(project, 'SIDECAR', 'assets', 'shape.svg'), shape);
+  execFileSync(cli, ['build', project]);
+  pageUrl = pathToFileURL(join(project, 'manual.html')).href;
+  ({ context, page, otherRequests, errors: consoleErrors } =
+    await openRecordedPage(join(workDir, 'profile'), pageUrl));
+});
+
+after(async () => {
+  await context?.close();
+  if (workDir) rmSync(workDir, { recursive: true, force: true });
+});
+
+async function show(width, colorScheme) {
+  await page.setViewportSize({ width, height: 800 });
+  await page.emulateMedia({ media: 'screen', colorScheme, reducedMotion: 'no-preference' });
+}
+
+async function axeViolations() {
+  if (!(await page.evaluate(() => typeof window.axe !== 'undefined'))) await page.addScriptTag({ content: axeSource });
+  const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return results.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+async function screenshot(name) {
+  if (screenshots) await page.screenshot({ path: join(screenshots, `minimal-${name}.png`), fullPage: true });
+}
+
+test('the page holds every block type and requests nothing but itself', async () => {
+  for (const selector of ['.vlm-doc-intro h1', '.vlm-section', '.vlm-paragraph', 'ul.vlm-bullet-list',
+    'ol.vlm-ordered-list', 'figure.vlm-figure img', 'pre.vlm-pre', 'table.vlm-table-inner', '.vlm-admonition']) {
+    assert.ok(await page.locator(selector).count() > 0, `no ${selector}`);
+  }
+  assert.equal(await page.locator('.vlm-admonition').count(), levels.length);
+  assert.deepEqual(otherRequests, []);
+  assert.deepEqual(consoleErrors, []);
+});
+
+for (const width of [390, 1280]) {
+  for (const colorScheme of ['light', 'dark']) {
+    test(`axe-core finds no violation at ${width} px, ${colorScheme}`, async () => {
+      await show(width, colorScheme);
+      await screenshot(`${width}-${colorScheme}`);
+      assert.deepEqual(await axeViolations(), []);
+    });
+  }
+}
+
+test('dark mode changes the computed colours', async () => {
+  const colours = async (colorScheme) => {
+    await show(1280, colorScheme);
+    return page.evaluate(() => {
+      const of = (selector, property) => getComputedStyle(document.querySelector(selector))[property];
+      return {
+        background: of('body', 'backgroundColor'), text: of('body', 'color'), code: of('pre.vlm-pre', 'backgroundColor'),
+        link: of('.vlm-paragraph a', 'color'), warning: of('.vlm-admonition-warning .vlm-admonition-title', 'color'),
+      };
+    });
+  };
+  const light = await colours('light');
+  const dark = await colours('dark');
+  for (const key of Object.keys(light)) assert.notEqual(dark[key], light[key], `${key} is ${light[key]} in both`);
+});
+
+test('every admonition level has a colour of its own', async () => {
+  await show(1280, 'light');
+  const edges = await page.$$eval('.vlm-admonition', (boxes) => boxes.map((box) => getComputedStyle(box).borderLeftColor));
+  assert.equal(new Set(edges).size, levels.length, edges.join(' '));
+});
+
+test('a 200-character word and a long address do not widen a 390 px page', async () => {
+  await show(390, 'light');
+  const widths = await page.evaluate(() => ({
+    scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth,
+  }));
+  assert.ok(widths.scroll <= widths.client, `scrollWidth ${widths.scroll} > clientWidth ${widths.client}`);
+});
+
+test('code blocks scroll inside themselves and take the keyboard focus, with a name', async () => {
+  await show(390, 'light');
+  const code = page.locator('pre.vlm-pre');
+  const box = await code.evaluate((pre) => ({ scroll: pre.scrollWidth, client: pre.clientWidth, overflow: getComputedStyle(pre).overflowX }));
+  assert.ok(box.scroll > box.client, 'the long command should overflow its block');
+  assert.equal(box.overflow, 'auto');
+  assert.equal(await code.getAttribute('tabindex'), '0');
+  assert.ok((await code.getAttribute('aria-label')).length > 0);
+  await page.locator('body').click({ position: { x: 1, y: 1 } });
+  let focused = '';
+  for (let i = 0; i < 40 && focused !== 'PRE'; ++i) {
+    await page.keyboard.press('Tab');
+    focused = await page.evaluate(() => document.activeElement.tagName);
+  }
+  assert.equal(focused, 'PRE');
+});
+
+test('the head has a data-URI favicon and the description as meta description; no block inside <summary>', async () => {
+  assert.match(await page.locator('link[rel="icon"]').getAttribute('href'), /^data:image\/svg\+xml,/);
+  assert.equal(await page.locator('meta[name="description"]').getAttribute('content'),
+    'A manual that uses every block the format has, to check the minimal theme.');
+  assert.equal(await page.locator('summary div, summary p, summary ul, summary section').count(), 0);
+  assert.equal(await page.locator('h1').count(), 1);
+});
+
+test('reduced motion turns smooth scrolling off', async () => {
+  await page.emulateMedia({ reducedMotion: 'no-preference' });
+  assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).scrollBehavior), 'smooth');
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).scrollBehavior), 'auto');
+});
+
+test('print: light colours, external addresses after the link text, headings kept with what follows', async () => {
+  await page.emulateMedia({ media: 'print', colorScheme: 'dark' });
+  const printed = await page.evaluate(() => {
+    const external = document.querySelector('.vlm-paragraph a[href^="https://"]');
+    const internal = document.querySelector('a.vlm-section-link');
+    return {
+      background: getComputedStyle(document.body).backgroundColor,
+      after: getComputedStyle(external, '::after').content,
+      href: external.getAttribute('href'),
+      internalAfter: getComputedStyle(internal, '::after').content,
+      heading: getComputedStyle(document.querySelector('h2')).breakAfter,
+      figure: getComputedStyle(document.querySelector('.vlm-figure')).breakInside,
+      table: getComputedStyle(document.querySelector('.vlm-table')).breakInside,
+    };
+  });
+  assert.equal(printed.background, 'rgb(255, 255, 255)');
+  assert.equal(printed.after, `" (${printed.href})"`);
+  assert.equal(printed.internalAfter, 'none');
+  assert.equal(printed.heading, 'avoid');
+  assert.equal(printed.figure, 'avoid');
+  assert.equal(printed.table, 'avoid');
+  const pdf = await page.pdf({ format: 'A4' });
+  assert.ok(pdf.length > 1000);
+  await page.emulateMedia({ media: 'screen', colorScheme: 'light' });
+});
