@@ -108,9 +108,9 @@ std::string wrapped_escaped(std::string_view before, const std::optional<std::st
 class NodeRenderer {
 public:
     NodeRenderer(const TemplateSet& templates, const RenderConfig& config, const ImageFiles& images,
-                 const SectionAnchors* sections, std::string& out)
+                 const SectionAnchors* sections, std::string& out, std::vector<SectionSpan>* spans = nullptr)
         : templates_(templates), config_(config), images_(images), sections_(sections),
-          inline_options_(inline_options(config, sections)), out_(out) {}
+          inline_options_(inline_options(config, sections)), out_(out), spans_(spans) {}
 
     void operator()(const ast::Node& node) const {
         node.visit([this](const auto& payload) { render(payload); });
@@ -146,7 +146,19 @@ private:
                                                                   {"{HLEVEL}", hlevel},
                                                                   {"{SECNUM}", number},
                                                                   {"{TITLE}", title}});
+        const std::size_t begin = out_.size();
+        const std::size_t span = spans_ ? spans_->size() : 0;
+        if (spans_) spans_->push_back({anchor});
         append_filling(out_, frame, "{CONTENT}", [&] { children(section.children); });
+        if (spans_) place_element((*spans_)[span], begin);
+    }
+
+    // The section's element: what its frame wrote from `begin` on, without
+    // the white space a template may have around it.
+    void place_element(SectionSpan& span, std::size_t begin) const {
+        const std::size_t first = out_.find_first_not_of(" \t\r\n", begin);
+        span.begin = first == std::string::npos ? out_.size() : first;
+        span.end = std::max(span.begin, out_.find_last_not_of(" \t\r\n") + 1);
     }
 
     void render(const ast::Paragraph& paragraph) const {
@@ -241,13 +253,14 @@ private:
     const SectionAnchors* sections_;
     InlineOptions inline_options_;
     std::string& out_;
+    std::vector<SectionSpan>* spans_;  // where sections' elements lie in `out_`, when asked for
 };
 
 }  // namespace
 
 void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                 const ImageFiles& images, const SectionAnchors* sections) {
-    NodeRenderer(templates, config, images, sections, out)(node);
+                 const ImageFiles& images, const SectionAnchors* sections, std::vector<SectionSpan>* spans) {
+    NodeRenderer(templates, config, images, sections, out, spans)(node);
 }
 
 std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,

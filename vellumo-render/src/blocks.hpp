@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "inline.hpp"
 #include "vellumo/ast/document.hpp"
@@ -17,9 +18,11 @@ namespace vellumo::render {
 // `sections` when the settings ask for it (section_links.hpp makes them).
 std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
                         const ImageFiles& images, const SectionAnchors* sections = nullptr);
-// Appends the same text to `out`.
+// Appends the same text to `out`; with `spans`, adds where each section's
+// element lies in `out`, in document order.
 void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
-                 const ImageFiles& images, const SectionAnchors* sections = nullptr);
+                 const ImageFiles& images, const SectionAnchors* sections = nullptr,
+                 std::vector<SectionSpan>* spans = nullptr);
 
 // "<li>", the item's text (bold when `strong`), its nested items as a bullet
 // list, "</li>\n".

@@ -22,18 +22,24 @@ namespace {
 constexpr std::size_t body_piece_size = 64 * 1024;
 
 // The document intro and every block of the body, in pieces.
-void write_body(const ast::Document& document, const RenderInputs& inputs, bool intro_on, const TextSink& out) {
+void write_body(const ast::Document& document, const RenderInputs& inputs, bool intro_on, const TextSink& out,
+                SectionPlaces* places) {
     std::string piece;
+    std::vector<SectionSpan> spans;  // in `piece`
+    const auto hand_on = [&] {
+        if (places) places->handing_on(piece);
+        out(piece);
+        if (places) places->handed_on(spans);
+        piece.clear();
+    };
     if (intro_on) piece += render_doc_intro(document);
     const SectionAnchors sections = collect_section_anchors(document, inputs.config);
     for (const ast::Node& child : document.children) {
-        append_node(piece, child, inputs.templates, inputs.config, inputs.images, &sections);
-        if (piece.size() >= body_piece_size) {
-            out(piece);
-            piece.clear();
-        }
+        append_node(piece, child, inputs.templates, inputs.config, inputs.images, &sections,
+                    places ? &spans : nullptr);
+        if (piece.size() >= body_piece_size) hand_on();
     }
-    out(piece);
+    hand_on();
 }
 
 }  // namespace
@@ -72,14 +78,15 @@ std::string render_doc_intro(const ast::Document& document) {
     return out;
 }
 
-void write_page(const ast::Document& document, const RenderInputs& inputs, const TextSink& out) {
+void write_page(const ast::Document& document, const RenderInputs& inputs, const TextSink& out,
+                SectionPlaces* places) {
     const RenderConfig& config = inputs.config;
     const TemplateSet& templates = inputs.templates;
     const bool header_on = is_on(config.header.enabled) && component_enabled(config, "header");
     const bool outline_on = is_on(config.outline.enabled) && component_enabled(config, "outline");
     const bool intro_on = component_enabled(config, "document_intro") && is_on(config.cover.enabled);
 
-    const ValueWriter body = [&](const TextSink& sink) { write_body(document, inputs, intro_on, sink); };
+    const ValueWriter body = [&](const TextSink& sink) { write_body(document, inputs, intro_on, sink, places); };
 
     // With the outline, the body goes into the layout first.
     // The outline title is inserted as written, unlike every document text.
@@ -135,6 +142,7 @@ void write_page(const ast::Document& document, const RenderInputs& inputs, const
                              {"{TABLE_CSS}", nothing},
                              {"{SCRIPTS}", nothing}},
                             [&](std::string_view piece) {
+                                if (places) places->reached_page(piece, written);
                                 written += piece.size();
                                 check_page_size(written);
                                 out(piece);
@@ -143,9 +151,10 @@ void write_page(const ast::Document& document, const RenderInputs& inputs, const
     page.finish();
 }
 
-std::string render_document(const ast::Document& document, const RenderInputs& inputs) {
+std::string render_document(const ast::Document& document, const RenderInputs& inputs, SectionPlaces* places) {
     std::string page;
-    write_page(document, inputs, [&page](std::string_view piece) { page += piece; });
+    write_page(document, inputs, [&page](std::string_view piece) { page += piece; }, places);
+    if (places) places->finish();
     return page;
 }
 

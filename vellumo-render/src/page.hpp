@@ -10,6 +10,7 @@
 
 #include "vellumo/ast/document.hpp"
 #include "header.hpp"
+#include "section_places.hpp"
 #include "vellumo/render.hpp"
 
 namespace vellumo::render {
@@ -23,10 +24,13 @@ std::string render_doc_intro(const ast::Document& document);
 // Writes the complete page to `out` in pieces as it is produced, so that
 // neither the page nor its body is held whole. Throws PageTooLarge (caught by
 // render_html) once the page exceeds the page size limit.
+// With `places`, notes where the sections' elements land.
 void write_page(const ast::Document& document, const RenderInputs& inputs,
-                const std::function<void(std::string_view)>& out);
+                const std::function<void(std::string_view)>& out, SectionPlaces* places = nullptr);
 
-// The complete page as one text.
-std::string render_document(const ast::Document& document, const RenderInputs& inputs);
+// The complete page as one text; with `places`, notes where the sections'
+// elements lie in it.
+std::string render_document(const ast::Document& document, const RenderInputs& inputs,
+                            SectionPlaces* places = nullptr);
 
 }  // namespace vellumo::render

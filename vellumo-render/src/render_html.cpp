@@ -13,6 +13,18 @@ Result<std::string> render_html(const ast::Document& document, const RenderInput
     }
 }
 
+Result<std::string> render_html(const ast::Document& document, const RenderInputs& inputs,
+                                std::vector<SectionSpan>& sections) {
+    sections.clear();
+    SectionPlaces places(sections);
+    try {
+        return render_document(document, inputs, &places);
+    } catch (const PageTooLarge&) {
+        sections.clear();
+        return fail(std::string(page_too_large_message));
+    }
+}
+
 Result<void> render_html(const ast::Document& document, const RenderInputs& inputs,
                          const std::function<void(std::string_view)>& out) {
     try {

@@ -187,6 +187,9 @@ struct LoadOptions {
     // The sandbox's boundary: the render root or a directory below it. Empty:
     // the render root.
     std::filesystem::path sandbox_boundary{};
+    // The settings file's text as the caller holds it (an editor's unsaved
+    // SIDECAR file); the file itself is then not read.
+    std::optional<std::string_view> settings_text{};
 };
 
 // The sandbox's failures: a file outside the boundary (`boundary` empty when
@@ -206,9 +209,6 @@ struct LoadOptions {
 // before it is read.
 [[nodiscard]] Result<RenderInputs> load_render_inputs(const ast::Document& document,
                                                       const std::filesystem::path& render_root,
-    // The settings file's text as the caller holds it (an editor's unsaved
-    // SIDECAR file); the file itself is then not read.
-    std::optional<std::string_view> settings_text{};
                                                       const LoadOptions& options = {});
 
 // ---------------------------------------------------------------------------
@@ -222,6 +222,23 @@ inline constexpr std::string_view page_too_large_message = "the HTML page would 
 // when the page would exceed 2 GiB (templates that repeat a placeholder
 // multiply the size of what they wrap at every level of nesting).
 [[nodiscard]] Result<std::string> render_html(const ast::Document& document, const RenderInputs& inputs);
+
+// Where a section's element lies in a rendered page: from the '<' of its start
+// tag to just after its end tag, and the id it carries, as written in the page.
+struct SectionSpan {
+    std::string id;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    friend bool operator==(const SectionSpan&, const SectionSpan&) = default;
+};
+
+// The same page, and in `sections` where each section's element lies in it,
+// in document order (a section before the sections inside it). `sections` is
+// empty when the page has no section elements, and also when their places
+// cannot be told for sure: templates whose placeholders change the body's
+// text after the sections were rendered into it.
+[[nodiscard]] Result<std::string> render_html(const ast::Document& document, const RenderInputs& inputs,
+                                              std::vector<SectionSpan>& sections);
 
 // The same page handed to `out` in pieces as it is produced, never held whole.
 // On failure the pieces handed on so far are not a page and must be dropped.
