@@ -1,0 +1,14 @@
+#include "vellumo/check.hpp"
+
+namespace vellumo::check {
+
+std::string_view severity_name(Severity severity) {
+    switch (severity) {
+        case Severity::error: return "error";
+        case Severity::warning: return "warning";
+        case Severity::note: return "note";
+    }
+    return "error";
+}
+
+}  // namespace vellumo::check
