@@ -3,6 +3,9 @@
 #   scripts/test.sh             unit, end-to-end and browser tests (Release build)
 #   scripts/test.sh --sanitize  the same tests under ASan + UBSan, then a short fuzzing run
 #   scripts/test.sh --windows   the Windows build, its tests under Wine, byte-identical outputs
+#   scripts/test.sh --arm64     the Linux on ARM64 build, its tests under qemu-user, byte-identical
+#                               outputs, the arm64 packages
+#   scripts/test.sh --arm64 e2e the same with only the end-to-end tests (what CI runs)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -20,13 +23,23 @@ run_browser_test() {
     node --test "$browser_dir/"
   echo "Screenshot of the sample page: $build_dir/sample-page.png"
 }
+# The ARM64 tests that test the emulator rather than the program: qemu-user
+# shows its own /proc/self/maps, a regular file with a size, and reserves the
+# guest's address space up front, so an address-space limit (ulimit -v) ends
+# the emulator, not the program's allocation.
+VELLUMO_QEMU_SKIPPED_TESTS="OpenFiles.ProcFilesOfSizeZeroAreNotRegularFiles:ServeHostileTest.ARebuildOutOfMemoryIsAFailedBuild:MemoryLimit.*"
+
 case "$mode" in
   default)
     ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" "${VELLUMO_DOCS_TEST_PACKAGES[@]}" chromium
     build_dir="$VELLUMO_ROOT/build"
     configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir "$build_dir" --output-on-failure --parallel 2
+    # The Guide's build from source in a fresh clone, the two Debian packages,
+    # then the apt repository made of them.
+    "$VELLUMO_ROOT/tests/package/fresh-clone.sh"
     VELLUMO_LINUX_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/tests/package/deb-install.sh"
+    VELLUMO_LINUX_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/tests/package/apt-repo.sh"
     run_browser_test "$build_dir"
     ;;
   --sanitize)
@@ -60,8 +73,39 @@ case "$mode" in
     # The Windows archive: the program, the Guide, the license texts.
     VELLUMO_LINUX_BUILD_DIR="$linux_dir" "$VELLUMO_ROOT/scripts/package.sh" --windows
     ;;
+  --arm64)
+    # The ARM64 cross build (scripts/build-arm64.sh), its test programs under
+    # qemu-user (the programs they start run through qemu-user-static's binfmt
+    # entries), then the ARM64 program's outputs against the x86-64 program's,
+    # byte for byte, and the arm64 packages. With "e2e", only the end-to-end
+    # tests and what they need are built and run. The hostile-input suite
+    # runs on x86-64.
+    build_dir="${VELLUMO_ARM64_BUILD_DIR:-$VELLUMO_ROOT/build-arm64}"
+    scope="${2:-all}"
+    if [ "$scope" = e2e ]; then
+      VELLUMO_ARM64_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/scripts/build-arm64.sh" \
+        --target vellumo-cli cli_e2e_tests serve_e2e_tests vellumo-embed-example
+    else
+      VELLUMO_ARM64_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/scripts/build-arm64.sh"
+    fi
+    [ -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ] || update-binfmts --enable qemu-aarch64 ||
+      { echo "cannot enable qemu-user-static's binfmt entry for ARM64 programs" >&2; exit 1; }
+    tests=()
+    [ "$scope" = e2e ] && tests=(-R 'e2e|embed_example')
+    GTEST_FILTER="-$VELLUMO_QEMU_SKIPPED_TESTS" \
+      ctest --test-dir "$build_dir" --output-on-failure --parallel 2 "${tests[@]}"
+    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}"
+    linux_dir="${VELLUMO_LINUX_BUILD_DIR:-$VELLUMO_ROOT/build}"
+    configure_build "$linux_dir" -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$linux_dir" --target vellumo-cli vellumo-guide
+    "$VELLUMO_ROOT/scripts/check-arm64-outputs.sh" "$linux_dir/vellumo-cli/vellumo-cli" \
+      "$build_dir/vellumo-cli/vellumo-cli" "$build_dir/identical-outputs" "$linux_dir/docs/guide.html"
+    if [ "$scope" != e2e ]; then
+      VELLUMO_LINUX_BUILD_DIR="$linux_dir" VELLUMO_ARM64_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/scripts/package.sh" --arm64
+    fi
+    ;;
   *)
-    echo "usage: scripts/test.sh [--sanitize | --windows]" >&2
+    echo "usage: scripts/test.sh [--sanitize | --windows | --arm64 [e2e]]" >&2
     exit 2
     ;;
 esac

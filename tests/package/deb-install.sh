@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The Debian package as a writer gets it: makes it (scripts/package.sh), checks
-# it with lintian, installs it with dpkg and checks what a writer uses:
+# The Debian packages as a writer and a C++ developer get them: makes them
+# (scripts/package.sh), checks both with lintian (no errors, no warnings),
+# installs `vellumo` alone and checks what a writer uses:
+#   - its dependencies, followed to the end, hold no -dev package, and it
+#     installs no header, static library or CMake package;
 #   - vellumo-cli on the PATH prints the version the package carries;
 #   - `man vellumo-cli` finds the manual page and renders it without warnings;
 #   - the bash completion, sourced as bash-completion loads it, completes
 #     commands and options;
-#   - a C++ project outside the source tree builds against the installed
-#     libraries with find_package(Vellumo) and runs;
-# then removes the package and checks that every file it installed is gone.
-# Installing needs root (or sudo). A package left installed by an earlier run
-# is removed first; this run removes its own whatever happens.
+# then installs `libvellumo-dev` and checks that a C++ project outside the
+# source tree builds against the installed libraries with find_package(Vellumo)
+# and runs; then purges both and checks that every file they installed is gone.
+# Installing needs root (or sudo). Packages left installed by an earlier run
+# are removed first; this run removes its own whatever happens.
 #
 #   tests/package/deb-install.sh      (scripts/test.sh runs it after ctest)
 set -euo pipefail
@@ -24,13 +27,17 @@ fail() {
     echo "deb-install: $*" >&2
     exit 1
 }
+# is_installed PACKAGE
 is_installed() {
-    dpkg-query -W -f='${Status}' vellumo 2>/dev/null | grep "install ok installed" >/dev/null
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep "install ok installed" >/dev/null
 }
 remove_package() {
-    if dpkg-query -W vellumo >/dev/null 2>&1; then
-        "${sudo[@]}" dpkg --purge vellumo >/dev/null
-    fi
+    local package
+    for package in libvellumo-dev vellumo; do
+        if dpkg-query -W "$package" >/dev/null 2>&1; then
+            "${sudo[@]}" dpkg --purge "$package" >/dev/null
+        fi
+    done
 }
 cleanup() {
     remove_package || true
@@ -38,26 +45,49 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if dpkg-query -W vellumo >/dev/null 2>&1; then
-    echo "deb-install: removing the vellumo package left by an earlier run" >&2
+if dpkg-query -W vellumo >/dev/null 2>&1 || dpkg-query -W libvellumo-dev >/dev/null 2>&1; then
+    echo "deb-install: removing the packages left by an earlier run" >&2
     remove_package
 fi
 
-echo "== making the package"
+echo "== making the packages"
 "$root/scripts/package.sh"
-debs=("$linux_dir"/packages/vellumo_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $linux_dir/packages, found: ${debs[*]}"
-deb="${debs[0]}"
+# the_deb PACKAGE: the one package file of that name.
+the_deb() {
+    local debs=("$linux_dir"/packages/"$1"_*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one $1 package in $linux_dir/packages: ${debs[*]}"
+    echo "${debs[0]}"
+}
+deb="$(the_deb vellumo)"
+dev_deb="$(the_deb libvellumo-dev)"
 
-echo "== lintian $(basename "$deb")"
-status=0
-report="$(lintian --fail-on error "$deb" 2>&1)" || status=$?
-grep -v 'running with root privileges' <<<"$report" || true
-[ "$status" -eq 0 ] || fail "lintian reports errors"
+for package_file in "$deb" "$dev_deb"; do
+    echo "== lintian $(basename "$package_file")"
+    status=0
+    report="$(lintian --fail-on error,warning "$package_file" 2>&1)" || status=$?
+    grep -v 'running with root privileges' <<<"$report" || true
+    [ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
+done
 
-echo "== installing"
+echo "== the program's package pulls no development files"
+depends="$(dpkg-deb -f "$deb" Depends)"
+echo "Depends: $depends"
+# Every package it depends on, and theirs, to the end, among those installed.
+closure="$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/:any//; s/ //g' | grep . |
+    xargs apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts --no-breaks \
+        --no-replaces --no-enhances 2>/dev/null | grep -v '^ ' | sed 's/:.*//' | sort -u)"
+grep -e '-dev$' -e '^pkg-config$' -e '^pkgconf$' <<<"$closure" &&
+    fail "the dependencies of vellumo bring development packages (above)"
+echo "$(grep -c . <<<"$closure") packages in its dependencies, none of them -dev"
+dpkg-deb -c "$deb" | grep -E '/usr/include/|\.a$|/cmake/' && fail "vellumo holds development files (above)"
+
+echo "== installing vellumo alone"
 "${sudo[@]}" dpkg -i "$deb" >/dev/null || fail "dpkg -i $deb failed"
-is_installed || fail "the package is not installed after dpkg -i"
+is_installed vellumo || fail "vellumo is not installed after dpkg -i"
+! is_installed libvellumo-dev || fail "libvellumo-dev came with vellumo"
+for path in /usr/include/vellumo /usr/lib/cmake/Vellumo; do
+    [ ! -e "$path" ] || fail "$path is there with vellumo alone"
+done
 dpkg -L vellumo >"$work/installed.txt"
 
 echo "== the program"
@@ -98,6 +128,13 @@ complete_line() {
 [ "$(complete_line 'vellumo-cli b')" = build ] || fail "completing 'vellumo-cli b' offers: $(complete_line 'vellumo-cli b')"
 complete_line 'vellumo-cli build --sa' | grep -x -- --sandbox >/dev/null || fail "completing 'vellumo-cli build --sa' does not offer --sandbox"
 
+echo "== installing libvellumo-dev"
+[ "$(dpkg-deb -f "$dev_deb" Depends)" = "vellumo (= $package_version), libpcre2-dev, libyaml-cpp-dev, pkg-config" ] ||
+    fail "libvellumo-dev depends on: $(dpkg-deb -f "$dev_deb" Depends)"
+"${sudo[@]}" dpkg -i "$dev_deb" >/dev/null || fail "dpkg -i $dev_deb failed"
+is_installed libvellumo-dev || fail "libvellumo-dev is not installed after dpkg -i"
+dpkg -L libvellumo-dev >>"$work/installed.txt"
+
 echo "== a C++ project against the installed libraries"
 cp -r "$root/tests/package/consumer" "$work/consumer"
 cmake -S "$work/consumer" -B "$work/consumer-build" -DCMAKE_BUILD_TYPE=Release \
@@ -114,12 +151,15 @@ for program in vellumo-consumer vellumo-consumer-umbrella; do
 done
 
 echo "== removing"
-"${sudo[@]}" dpkg -r vellumo >/dev/null || fail "dpkg -r vellumo failed"
-! is_installed || fail "the package is still installed"
-# It has no configuration files, so removing it leaves no trace in dpkg either.
-! dpkg-query -W vellumo >/dev/null 2>&1 || [ "$(dpkg-query -W -f='${db:Status-Status}' vellumo)" = not-installed ] ||
-    fail "dpkg still knows vellumo after removal: $(dpkg-query -W -f='${Status}' vellumo)"
-# Every path the package installed is gone, except the directories that other
+"${sudo[@]}" dpkg -r libvellumo-dev vellumo >/dev/null || fail "dpkg -r libvellumo-dev vellumo failed"
+for package in libvellumo-dev vellumo; do
+    ! is_installed "$package" || fail "$package is still installed"
+    # No configuration files: removing leaves no trace in dpkg either.
+    ! dpkg-query -W "$package" >/dev/null 2>&1 ||
+        [ "$(dpkg-query -W -f='${db:Status-Status}' "$package")" = not-installed ] ||
+        fail "dpkg still knows $package after removal: $(dpkg-query -W -f='${Status}' "$package")"
+done
+# Every path the packages installed is gone, except the directories that other
 # packages own too (/usr, /usr/share/man/man1, ...).
 left=0
 while IFS= read -r path; do
