@@ -115,7 +115,7 @@ build_arm64() {
   local guide
   guide="$(linux_guide)"
   VELLUMO_ARM64_BUILD_DIR="$arm64_dir" "$VELLUMO_ROOT/scripts/build-arm64.sh" "$@"
-  cmake -B "$arm64_dir" -DVELLUMO_GUIDE_PAGE="$guide" >/dev/null
+  cmake -DVELLUMO_GUIDE_PAGE="$guide" "$arm64_dir" >/dev/null
 }
 
 make_arm64_debs() {
@@ -183,7 +183,7 @@ make_archives() {
   build_linux --target vellumo-cli vellumo-guide
   make_archive "$linux_dir" x86_64 "$out_dir"
   [ -x "$arm64_dir/vellumo-cli/vellumo-cli" ] || build_arm64 --target vellumo-cli
-  cmake -B "$arm64_dir" -DVELLUMO_GUIDE_PAGE="$linux_dir/docs/guide.html" >/dev/null
+  cmake -DVELLUMO_GUIDE_PAGE="$linux_dir/docs/guide.html" "$arm64_dir" >/dev/null
   make_archive "$arm64_dir" arm64 "$out_dir"
   local artefact
   for artefact in "$linux_dir"/packages/*.deb "$arm64_dir"/packages/*.deb "$windows_dir"/packages/*.zip; do

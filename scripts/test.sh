@@ -101,7 +101,16 @@ case "$mode" in
     "$VELLUMO_ROOT/scripts/check-arm64-outputs.sh" "$linux_dir/vellumo-cli/vellumo-cli" \
       "$build_dir/vellumo-cli/vellumo-cli" "$build_dir/identical-outputs" "$linux_dir/docs/guide.html"
     if [ "$scope" != e2e ]; then
-      VELLUMO_LINUX_BUILD_DIR="$linux_dir" VELLUMO_ARM64_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/scripts/package.sh" --arm64
+      export VELLUMO_LINUX_BUILD_DIR="$linux_dir" VELLUMO_ARM64_BUILD_DIR="$build_dir"
+      "$VELLUMO_ROOT/scripts/package.sh" --arm64
+      # The release archives twice: the same bytes both times.
+      "$VELLUMO_ROOT/scripts/package.sh" --archives
+      rm -rf "$build_dir/first-release"
+      cp -r "$linux_dir/release" "$build_dir/first-release"
+      "$VELLUMO_ROOT/scripts/package.sh" --archives
+      diff -r "$build_dir/first-release" "$linux_dir/release" ||
+        { echo "two runs of package.sh --archives gave different files" >&2; exit 1; }
+      echo "release files: the same bytes in two runs"
     fi
     ;;
   *)
