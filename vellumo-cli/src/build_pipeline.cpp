@@ -115,7 +115,7 @@ BuildResult build_document(const BuildInputs& inputs, PageOutput page_output) {
     result.render_inputs = std::move(*render_inputs);
 
     if (page_output == PageOutput::in_memory) {
-        auto page = render::render_html(*result.final_tree(), *result.render_inputs);
+        auto page = render::render_html(*result.final_tree(), *result.render_inputs, result.sections);
         if (!page) return std::move(stop(result, BuildStage::page, std::move(page.error())));
         result.page = std::move(*page);
     }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "serve/event_stream.hpp"
 #include "serve/live_script.hpp"
@@ -116,7 +118,7 @@ TEST(LiveStateTest, BuildsAreNumberedAndTheLastGoodPageStays) {
     EXPECT_EQ(state.latest(), (BuildEvent{1, BuildEventKind::report, "Error: first\n"}));
     EXPECT_NE(served_text(*state.page()).find("Error: first"), std::string::npos);
 
-    state.publish_page("<body>good</body>");
+    state.publish_page("<body>good</body>", {});
     EXPECT_EQ(state.latest(), (BuildEvent{2, BuildEventKind::page, {}}));
     EXPECT_EQ(served_text(*state.page()), served_text(with_live_script("<body>good</body>", 2)));
 
@@ -130,23 +132,32 @@ TEST(LiveStateTest, AnEditInsideOneSectionIsPublishedAsAFragmentOfTheLastGoodPag
     const std::string first = "<body><section id=\"a\"><p>one</p></section><section id=\"b\"><p>two</p></section></body>";
     std::string second = first;
     second.replace(second.find("two"), 3, "2");
-    state.publish_page(first);
+    // Where the renderer would report the two sections.
+    const auto sections = [](const std::string& page) {
+        std::vector<render::SectionSpan> spans;
+        for (const std::string id : {"a", "b"}) {
+            const std::size_t begin = page.find("<section id=\"" + id + "\"");
+            spans.push_back({id, begin, page.find("</section>", begin) + 10});
+        }
+        return spans;
+    };
+    state.publish_page(first, sections(first));
     state.publish_report("Error: x\n");
-    state.publish_page(second);
+    state.publish_page(second, sections(second));
     // Made against build 1, the last good page, not the failed build 2.
     EXPECT_EQ(state.latest(), (BuildEvent{3, BuildEventKind::fragment, "1 b\n<section id=\"b\"><p>2</p></section>"}));
     EXPECT_EQ(served_text(*state.page()), served_text(with_live_script(second, 3)));
-    state.publish_page(second);  // unchanged: a page event
+    state.publish_page(second, sections(second));  // unchanged: a page event
     EXPECT_EQ(state.latest(), (BuildEvent{4, BuildEventKind::page, {}}));
 }
 
 TEST(LiveStateTest, WaitingEndsWithANewBuildATimeoutOrAStop) {
     LiveState state;
     EXPECT_FALSE(state.wait_for_build_after(0, std::chrono::steady_clock::now()));
-    state.publish_page("<body></body>");
+    state.publish_page("<body></body>", {});
     EXPECT_EQ(state.wait_for_build_after(0, std::chrono::steady_clock::now())->build, 1u);
 
-    std::thread publisher([&] { state.publish_page("<body>2</body>"); });
+    std::thread publisher([&] { state.publish_page("<body>2</body>", {}); });
     const auto next = state.wait_for_build_after(1, std::chrono::steady_clock::now() + 1h);
     publisher.join();
     ASSERT_TRUE(next);

@@ -1,11 +1,12 @@
 // Which element of a page the live preview can swap for an edit: the
-// innermost container with a unique id around every difference.
+// innermost section, as the renderer places it, around every difference.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "serve/page_fragment.hpp"
 
@@ -18,18 +19,56 @@ const std::string page_tail = "</main></body></html>\n";
 
 std::string page(const std::string& body) { return page_head + body + page_tail; }
 
+// Where the renderer would report the sections of these hand-written pages:
+// every "<section id=...>" outside comments, to its matching end tag.
+std::vector<render::SectionSpan> sections_of(std::string_view html) {
+    std::vector<render::SectionSpan> spans;
+    std::vector<std::size_t> open;
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        if (html.substr(at, 4) == "<!--") {
+            at = html.find("-->", at);
+            if (at == std::string_view::npos) break;
+            continue;
+        }
+        if (html.substr(at, 13) == "<section id=\"") {
+            const std::size_t id_start = at + 13;
+            open.push_back(spans.size());
+            spans.push_back({std::string(html.substr(id_start, html.find('"', id_start) - id_start)), at, 0});
+        } else if (html.substr(at, 10) == "</section>" && !open.empty()) {
+            spans[open.back()].end = at + 10;
+            open.pop_back();
+        }
+    }
+    return spans;
+}
+
+std::optional<PageFragment> fragment(const std::string& old_page, const std::string& new_page) {
+    const std::vector<render::SectionSpan> old_sections = sections_of(old_page);
+    const std::vector<render::SectionSpan> new_sections = sections_of(new_page);
+    return changed_fragment({old_page, old_sections}, {new_page, new_sections});
+}
+
 const std::string two_sections =
     "<section id=\"sec-1\"><h2>One</h2><p class=\"p\">first</p>"
     "<section id=\"sec-1-1\"><p>inner <a href=\"x.html\">link</a></p><img src=\"a.png\" alt=\"a > b\"></section>"
     "</section><!-- <section id=\"sec-9\"> --><section id=\"sec-2\"><p>second</p></section>";
 
+// Putting the fragment in place of the old element with its id gives the new page.
+void expect_rebuilds(const std::string& old_page, const std::string& new_page, const PageFragment& fragment) {
+    const std::size_t at = old_page.find("id=\"" + fragment.id + "\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t start = old_page.rfind('<', at);
+    const std::size_t old_size = old_page.size() - (new_page.size() - fragment.html.size());
+    EXPECT_EQ(old_page.substr(0, start) + fragment.html + old_page.substr(start + old_size), new_page);
+}
+
 struct Case {
     const char* what;
-    std::string edited;                // `two_sections` after the edit
-    std::optional<std::string> id;     // the element swapped, if any
+    std::string edited;             // `two_sections` after the edit
+    std::optional<std::string> id;  // the element swapped, if any
 };
 
-TEST(PageFragmentTest, TheInnermostContainerWithAnIdAroundTheEdit) {
+TEST(PageFragmentTest, TheInnermostSectionAroundTheEdit) {
     const auto edit = [](const std::string& from, const std::string& to) {
         std::string body = two_sections;
         body.replace(body.find(from), from.size(), to);
@@ -46,58 +85,53 @@ TEST(PageFragmentTest, TheInnermostContainerWithAnIdAroundTheEdit) {
          std::nullopt},
         {"a section's id", edit("id=\"sec-2\"", "id=\"sec-3\""), std::nullopt},
         {"text in a comment between sections", edit("sec-9", "sec-8"), std::nullopt},
+        {"a section added", two_sections + "<section id=\"sec-3\"></section>", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string old_page = page(two_sections);
         const std::string new_page = page(c.edited);
-        const auto fragment = changed_fragment(old_page, new_page);
-        ASSERT_EQ(fragment.has_value(), c.id.has_value());
-        if (!fragment) continue;
-        EXPECT_EQ(fragment->id, *c.id);
-        // Putting the fragment in place of the old element gives the new page.
-        const std::string start = "<section id=\"" + *c.id + "\"";
-        const std::size_t at = old_page.find(start);
-        const std::size_t new_at = new_page.find(start);
-        ASSERT_NE(new_at, std::string::npos);
-        EXPECT_EQ(new_page.substr(new_at, fragment->html.size()), fragment->html);
-        const std::size_t old_size = old_page.size() - (new_page.size() - fragment->html.size());
-        EXPECT_EQ(old_page.substr(0, at) + fragment->html + old_page.substr(at + old_size), new_page);
+        const auto found = fragment(old_page, new_page);
+        ASSERT_EQ(found.has_value(), c.id.has_value());
+        if (!found) continue;
+        EXPECT_EQ(found->id, *c.id);
+        expect_rebuilds(old_page, new_page, *found);
     }
 }
 
 TEST(PageFragmentTest, NothingToSwap) {
     const std::string base = page(two_sections);
-    // Equal pages; a change in the head; an id written twice; a paragraph (which
-    // a browser may close early) is not swapped even with an id.
-    EXPECT_EQ(changed_fragment(base, base), std::nullopt);
+    const std::vector<render::SectionSpan> base_sections = sections_of(base);
+    std::string edited = base;
+    edited.replace(edited.find("second"), 6, "2nd");
+    const std::vector<render::SectionSpan> edited_sections = sections_of(edited);
+    const std::vector<render::SectionSpan> none;
+    // Equal pages; a change in the head; an id written twice.
+    EXPECT_EQ(fragment(base, base), std::nullopt);
     std::string head_edit = base;
     head_edit.replace(head_edit.find("<title>T"), 8, "<title>U");
-    EXPECT_EQ(changed_fragment(base, head_edit), std::nullopt);
+    EXPECT_EQ(fragment(base, head_edit), std::nullopt);
     const std::string twice = page(two_sections + "<div id=\"sec-2\"></div>");
     std::string twice_edited = twice;
     twice_edited.replace(twice_edited.find("second"), 6, "2nd");
-    EXPECT_EQ(changed_fragment(twice, twice_edited), std::nullopt);
-    EXPECT_EQ(changed_fragment(page("<p id=\"p1\">a</p>"), page("<p id=\"p1\">b</p>")), std::nullopt);
-    // Markup the scanner cannot follow to the end: an unterminated comment.
-    EXPECT_EQ(changed_fragment(page("<div id=\"d\">a</div><!-- x"), page("<div id=\"d\">b</div><!-- x")),
-              std::nullopt);
+    EXPECT_EQ(fragment(twice, twice_edited), std::nullopt);
+    // Sections the renderer could not place.
+    EXPECT_EQ(changed_fragment({base, none}, {edited, none}), std::nullopt);
+    EXPECT_EQ(changed_fragment({base, base_sections}, {edited, none}), std::nullopt);
+    EXPECT_NE(changed_fragment({base, base_sections}, {edited, edited_sections}), std::nullopt);
+    // A paragraph, which a browser may close early, is not swapped even as a section's element.
+    const std::string old_p = page("<p id=\"p1\">a</p>");
+    const std::string new_p = page("<p id=\"p1\">b</p>");
+    const std::vector<render::SectionSpan> p_span{{"p1", page_head.size(), page_head.size() + 16}};
+    EXPECT_EQ(changed_fragment({old_p, p_span}, {new_p, p_span}), std::nullopt);
 }
 
-TEST(PageFragmentTest, TheOldPageMustCloseTheElementAtTheSamePlace) {
-    // The old page's section holds an unclosed div, so its element is not the
-    // new page's: no fragment.
-    const std::string old_page = page("<section id=\"s\"><div>a</section>");
-    const std::string new_page = page("<section id=\"s\"><div>a</div></section>");
-    EXPECT_EQ(changed_fragment(old_page, new_page), std::nullopt);
-}
-
-// Random edits of a page with nested sections, comments, raw text and void
-// elements: whatever the edit, a fragment, when there is one, turns the old
-// page into the new one and names an element found once in each.
+// Random edits of the text of a page with nested sections: whatever the
+// edit, a fragment, when there is one, turns the old page into the new one
+// and names an element found once in each.
 TEST(PageFragmentTest, AnyFragmentRebuildsTheNewPage) {
-    const std::string base = page(two_sections + "<div id=\"d\"><br><p>x &lt; y</p><script>if (a < b) {}</script></div>");
-    const std::string alphabet = "<>/=\"' abcdiopsx-!";
+    const std::string base = page(two_sections + "<div id=\"d\"><br><p>x &lt; y</p></div>");
+    const std::string alphabet = "/=\"' abcdiopsx-!";
     std::mt19937 random(20261214);
     int fragments = 0;
     for (int round = 0; round < 2000; ++round) {
@@ -105,19 +139,16 @@ TEST(PageFragmentTest, AnyFragmentRebuildsTheNewPage) {
         const int edits = 1 + static_cast<int>(random() % 3);
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = random() % (edited.size() + 1);
-            if (random() % 2 == 0 && at < edited.size())
-                edited.erase(at, 1 + random() % 3);
+            if (random() % 2 == 0 && at < edited.size() && edited[at] != '<' && edited[at] != '>')
+                edited.erase(at, 1);
             else
                 edited.insert(at, 1, alphabet[random() % alphabet.size()]);
         }
-        const auto fragment = changed_fragment(base, edited);
-        if (!fragment) continue;
+        const auto found = fragment(base, edited);
+        if (!found) continue;
         ++fragments;
-        const std::size_t new_at = edited.find(fragment->html);
-        ASSERT_NE(new_at, std::string::npos) << edited;
-        const std::size_t old_size = base.size() - (edited.size() - fragment->html.size());
-        EXPECT_EQ(base.substr(0, new_at) + fragment->html + base.substr(new_at + old_size), edited) << edited;
-        EXPECT_EQ(fragment->html.find("id=\"" + fragment->id + "\""), fragment->html.find("id="));
+        expect_rebuilds(base, edited, *found);
+        EXPECT_EQ(found->html.find("id=\"" + found->id + "\""), found->html.find("id="));
     }
     EXPECT_GT(fragments, 100);  // the edits inside sections are sent as fragments
 }

@@ -7,10 +7,10 @@
 
 namespace vellumo::cli::serve {
 
-void LiveState::publish_page(std::string page) {
+void LiveState::publish_page(std::string page, std::vector<render::SectionSpan> sections) {
     // Only this thread writes the good page, so it may read it unlocked.
     std::optional<PageFragment> fragment;
-    if (good_build_ != 0) fragment = changed_fragment(served_->page, page);
+    if (good_build_ != 0) fragment = changed_fragment({served_->page, good_sections_}, {page, sections});
     // Data lines carry line feeds only; a carriage return would not survive.
     if (fragment && fragment->html.find('\r') != std::string::npos) fragment.reset();
     // Only this thread numbers the builds too.
@@ -26,6 +26,7 @@ void LiveState::publish_page(std::string page) {
         served_.swap(served);  // the old page is let go of after the lock
         good_build_ = build;
     }
+    good_sections_ = std::move(sections);
     changed_.notify_all();
 }
 

@@ -11,18 +11,21 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "serve/event_stream.hpp"
 #include "serve/live_script.hpp"
+#include "vellumo/render.hpp"
 
 namespace vellumo::cli::serve {
 
 class LiveState {
 public:
-    // A build succeeded with `page` (as `build` would write it). When the page
-    // differs from the last good one in one element only, the event is a
-    // fragment that carries it. Called from one thread at a time.
-    void publish_page(std::string page);
+    // A build succeeded with `page` (as `build` would write it) and `sections`,
+    // where its sections' elements lie. When the page differs from the last
+    // good one inside one section only, the event is a fragment that carries
+    // it. Called from one thread at a time.
+    void publish_page(std::string page, std::vector<render::SectionSpan> sections);
     // A build failed with `report`. The last good page stays; before the
     // first success the page shows the report.
     void publish_report(const std::string& report);
@@ -49,6 +52,7 @@ private:
     // (build number 0) the report of the latest failed build.
     std::shared_ptr<const ServedPage> served_ = std::make_shared<const ServedPage>();
     std::uint64_t good_build_ = 0;
+    std::vector<render::SectionSpan> good_sections_;  // the last good page's, used by the building thread only
     BuildEvent latest_;
     bool stopping_ = false;
 };

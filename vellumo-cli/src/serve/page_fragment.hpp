@@ -1,13 +1,18 @@
 #pragma once
 
 // What changed between two pages, as one element the browser can swap: the
-// innermost element with an id attribute that holds every difference, its
-// start tag and end tag unchanged. Finding it lets the preview send a long
-// page's edit as a few kilobytes instead of the whole page.
+// innermost section element around every difference, its start tag and end
+// tag unchanged. Finding it lets the preview send a long page's edit as a few
+// kilobytes instead of the whole page. The renderer reports where each
+// section's element lies (render::SectionSpan), so the pages are compared,
+// not read as markup.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "vellumo/render.hpp"
 
 namespace vellumo::cli::serve {
 
@@ -17,11 +22,18 @@ struct PageFragment {
     friend bool operator==(const PageFragment&, const PageFragment&) = default;
 };
 
-// The element of `new_page` to put in place of the element with the same id
-// in `old_page`, so that the result is `new_page`; nothing when the pages are
-// equal, when a difference lies outside every element with an id (the head,
-// say), or when the markup is not plain enough to tell for sure (an id that
-// is not unique, a tag left open).
-std::optional<PageFragment> changed_fragment(std::string_view old_page, std::string_view new_page);
+// A rendered page and where its sections' elements lie in it.
+struct SectionedPage {
+    std::string_view html;
+    const std::vector<render::SectionSpan>& sections;
+};
+
+// The section element of the new page to put in place of the element with the
+// same id in the old page, so that the result is the new page; nothing when
+// the pages are equal, when their sections differ in number or ids, when a
+// difference lies outside every section (the head, say), or when the element
+// cannot be found by its id for sure (an id written more than once, an element
+// that a browser may end early).
+std::optional<PageFragment> changed_fragment(const SectionedPage& old_page, const SectionedPage& new_page);
 
 }  // namespace vellumo::cli::serve

@@ -63,6 +63,7 @@ PreviewBuild build_preview(const ServeCommand& command) {
         preview.page = fail(std::move(result.failure->error));
     else
         preview.page = std::move(*result.page);
+    preview.sections = std::move(result.sections);
     return preview;
 }
 

@@ -11,6 +11,7 @@
 #include "build_plan.hpp"
 #include "command_line.hpp"
 #include "vellumo/error.hpp"
+#include "vellumo/render.hpp"
 
 namespace vellumo::cli::serve {
 
@@ -21,6 +22,7 @@ struct PreviewBuild {
     // The source or the SIDECAR file is there but is not a file's contents
     // (a directory, a named pipe, a device): no later build can succeed.
     bool input_unusable = false;
+    std::vector<render::SectionSpan> sections{};  // where the sections' elements lie in the page
 
     // For a failed build: the warnings and the error report, exactly as
     // `build` prints them.

@@ -32,7 +32,7 @@ std::vector<std::filesystem::path> publish(PreviewBuild build, FileWatcher& watc
     const std::string report = build.report();
     if (!report.empty()) err << report << std::flush;
     if (build.page)
-        state.publish_page(std::move(*build.page));
+        state.publish_page(std::move(*build.page), std::move(build.sections));
     else
         state.publish_report(report);
     return std::move(build.watched);
