@@ -4,6 +4,7 @@
 // point at, and the bytes of each target position, so that a position can be
 // rewritten without touching any other byte. Read from the YAML reader's
 // events with their marks, apart from the injector, which never needs them.
+// For the program's own diagnostics (`check`): not installed with the library.
 
 #include <cstddef>
 #include <cstdint>
