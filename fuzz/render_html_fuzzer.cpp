@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto html = vellumo::render::render_html(tree, root.path());
     // The only failure is a page over the size limit.
     if (!html) {
-        require(html.error().message == vellumo::render::page_too_large_message, "only an oversized page fails");
+        require(html.error().kind == vellumo::ErrorKind::limit, "only an oversized page fails");
         return 0;
     }
     require(vellumo::text::is_valid_utf8(*html), "the page is UTF-8");

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/open_file.hpp"
 #include "vellumo/internal/windows_api.hpp"
 #include "vellumo/internal/windows_text.hpp"
@@ -16,13 +18,14 @@ namespace vellumo::file_io {
 
 namespace {
 
-// The system's message for a Win32 error number, without its line break.
-std::string system_message(DWORD error_number) {
+// The system's message for a Win32 error number, without its line break, or
+// nothing when it has none.
+std::optional<std::string> system_message(DWORD error_number) {
     wchar_t* buffer = nullptr;
     const DWORD length =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, error_number, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    if (length == 0 || buffer == nullptr) return "Unknown error";
+    if (length == 0 || buffer == nullptr) return std::nullopt;
     std::wstring_view message(buffer, length);
     while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
         message.remove_suffix(1);
@@ -44,20 +47,24 @@ void clear_failure() {
 
 std::string last_failure() {
     const DWORD system_error = GetLastError();
-    if (system_error != 0) return os_error_text(std::error_code(static_cast<int>(system_error), std::system_category()));
+    if (system_error != 0)
+        return os_error_text(std::error_code(static_cast<int>(system_error), std::system_category()));
     return os_error_text(errno ? errno : EIO);
 }
 
 #endif
 
 std::string os_error_text(int error_number) {
-    return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
+    return messages::fill(messages::files::os_error, std::strerror(error_number), error_number);
 }
 
 std::string os_error_text(const std::error_code& code) {
 #ifdef _WIN32
-    if (code.category() == std::system_category())
-        return system_message(static_cast<DWORD>(code.value())) + " (os error " + std::to_string(code.value()) + ")";
+    if (code.category() == std::system_category()) {
+        if (const auto reason = system_message(static_cast<DWORD>(code.value())))
+            return messages::fill(messages::files::os_error, *reason, code.value());
+        return messages::fill(messages::files::unknown_os_error, code.value());
+    }
 #endif
     return os_error_text(code.value());
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -27,15 +28,15 @@ namespace {
 
 std::string_view not_regular_file_text(FileKind kind) {
     switch (kind) {
-        case FileKind::directory: return "not a regular file (directory)";
-        case FileKind::fifo: return "not a regular file (FIFO)";
-        case FileKind::character_device: return "not a regular file (character device)";
-        case FileKind::block_device: return "not a regular file (block device)";
-        case FileKind::socket: return "not a regular file (socket)";
+        case FileKind::directory: return messages::files::directory;
+        case FileKind::fifo: return messages::files::fifo;
+        case FileKind::character_device: return messages::files::character_device;
+        case FileKind::block_device: return messages::files::block_device;
+        case FileKind::socket: return messages::files::socket;
         case FileKind::regular:
         case FileKind::other: break;
     }
-    return "not a regular file";
+    return messages::files::not_regular;
 }
 
 }  // namespace

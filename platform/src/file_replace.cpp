@@ -10,6 +10,7 @@
 #include "file_kind.hpp"
 #include "new_file.hpp"
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/windows_api.hpp"
 
 #ifndef _WIN32
@@ -22,6 +23,13 @@ namespace vellumo::file_io {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A failure of a write is the output's, whatever the system's reason.
+template <typename T>
+[[nodiscard]] Result<T> as_output(Result<T> result) {
+    if (!result) result.error().kind = ErrorKind::output_file;
+    return result;
+}
 
 #ifdef _WIN32
 
@@ -63,7 +71,7 @@ std::optional<fs::path> process_file_link_target(const fs::path& path) {
 // file it leads to would.
 [[nodiscard]] Result<void> link_replace_check(const fs::path& path) {
     if (const auto target = process_file_link_target(path))
-        return fail("refusing to replace a link to an open file of a process: " + target->string());
+        return fail(ErrorKind::output_file, messages::fill(messages::files::process_link, target->string()));
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return {};
     if (const FileKind kind = kind_of_mode(status.st_mode); kind != FileKind::regular)
@@ -90,11 +98,12 @@ std::optional<fs::path> process_file_link_target(const fs::path& path) {
 Result<void> check_replaceable(const fs::path& path) {
     // "dir/" names no file; opening it for writing fails the same way.
 #ifdef _WIN32
-    if (!path.has_filename()) return fail(os_error_text(std::error_code(ERROR_ACCESS_DENIED, std::system_category())));
+    if (!path.has_filename())
+        return fail(ErrorKind::output_file, os_error_text(std::error_code(ERROR_ACCESS_DENIED, std::system_category())));
 #else
-    if (!path.has_filename()) return fail(os_error_text(EISDIR));
+    if (!path.has_filename()) return fail(ErrorKind::output_file, os_error_text(EISDIR));
 #endif
-    return replace_check(path);
+    return as_output(replace_check(path));
 }
 
 struct FileReplacement::State {
@@ -104,7 +113,7 @@ struct FileReplacement::State {
 
 Result<FileReplacement> FileReplacement::begin(const fs::path& target) {
     if (auto replaceable = check_replaceable(target); !replaceable) return forward_error(std::move(replaceable));
-    auto new_file = NewFile::create(target);
+    auto new_file = as_output(NewFile::create(target));
     if (!new_file) return forward_error(std::move(new_file));
     FileReplacement replacement;
     replacement.state_ = std::make_unique<State>(State{std::move(*new_file), {}});
@@ -122,8 +131,8 @@ void FileReplacement::write(std::string_view bytes) {
 }
 
 Result<void> FileReplacement::commit() {
-    if (!state_->written) return forward_error(std::move(state_->written));
-    return state_->new_file.put_in_place();
+    if (!state_->written) return as_output(std::move(state_->written));
+    return as_output(state_->new_file.put_in_place());
 }
 
 Result<void> write_pieces(const fs::path& path, const std::function<void(const PieceSink&)>& produce) {

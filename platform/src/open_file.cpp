@@ -11,6 +11,7 @@
 #include "vellumo/ast/arena.hpp"
 #include "vellumo/internal/bounded_read.hpp"
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 #include "vellumo/internal/windows_api.hpp"
 
@@ -25,8 +26,6 @@ namespace vellumo::file_io {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* not_utf8 = "stream did not contain valid UTF-8";
 
 // A file's bytes in an arena of their own, whose large blocks a large file
 // fills in a few large pages.
@@ -99,7 +98,7 @@ Result<OpenFile> OpenFile::open(const fs::path& path) {
     clear_failure();
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return fail(last_failure());
+    if (handle == INVALID_HANDLE_VALUE) return fail(ErrorKind::input_file, last_failure());
     return adopt(handle);
 }
 
@@ -108,13 +107,15 @@ Result<OpenFile> OpenFile::adopt(void* handle) {
     auto state = std::make_unique<State>();
     state->handle = static_cast<HANDLE>(handle);
     if (const DWORD type = GetFileType(state->handle); type != FILE_TYPE_DISK)
-        return fail(not_regular_file_reason(type == FILE_TYPE_PIPE   ? FileKind::fifo
-                                            : type == FILE_TYPE_CHAR ? FileKind::character_device
-                                                                     : FileKind::other));
+        return fail(ErrorKind::not_a_file, not_regular_file_reason(type == FILE_TYPE_PIPE   ? FileKind::fifo
+                                                                   : type == FILE_TYPE_CHAR ? FileKind::character_device
+                                                                                            : FileKind::other));
     clear_failure();
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(state->handle, &information)) return fail(last_failure());
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return fail(not_regular_file_reason(FileKind::directory));
+    if (!GetFileInformationByHandle(state->handle, &information))
+        return fail(ErrorKind::input_file, last_failure());
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return fail(ErrorKind::not_a_file, not_regular_file_reason(FileKind::directory));
     state->size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
     state->links = information.nNumberOfLinks;
     return OpenFile(std::move(state));
@@ -124,7 +125,8 @@ Result<std::size_t> OpenFile::State::read_some(char* buffer, std::size_t count) 
     clear_failure();
     DWORD read = 0;
     // The failure is read before anything else can change the error number.
-    if (!ReadFile(handle, buffer, static_cast<DWORD>(count), &read, nullptr)) return fail(last_failure());
+    if (!ReadFile(handle, buffer, static_cast<DWORD>(count), &read, nullptr))
+        return fail(ErrorKind::input_file, last_failure());
     return static_cast<std::size_t>(read);
 }
 
@@ -134,7 +136,7 @@ Result<std::size_t> OpenFile::State::read_some(char* buffer, std::size_t count) 
 // program; its kind is then checked before anything is read.
 Result<OpenFile> OpenFile::open(const fs::path& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return fail(os_error_text(errno));
+    if (descriptor < 0) return fail(ErrorKind::input_file, os_error_text(errno));
     return adopt(descriptor);
 }
 
@@ -142,9 +144,9 @@ Result<OpenFile> OpenFile::adopt(int descriptor) {
     auto state = std::make_unique<State>();
     state->descriptor = descriptor;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0) return fail(os_error_text(errno));
+    if (::fstat(descriptor, &status) != 0) return fail(ErrorKind::input_file, os_error_text(errno));
     if (const FileKind kind = kind_of_mode(status.st_mode); kind != FileKind::regular)
-        return fail(not_regular_file_reason(kind));
+        return fail(ErrorKind::not_a_file, not_regular_file_reason(kind));
     state->size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
     state->links = static_cast<std::uint64_t>(status.st_nlink);
     return OpenFile(std::move(state));
@@ -154,7 +156,7 @@ Result<std::size_t> OpenFile::State::read_some(char* buffer, std::size_t count) 
     while (true) {
         const ssize_t n = ::read(descriptor, buffer, count);
         if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) return fail(os_error_text(errno));
+        if (errno != EINTR) return fail(ErrorKind::input_file, os_error_text(errno));
     }
 }
 
@@ -178,14 +180,14 @@ Result<std::string> OpenFile::bytes() && {
 Result<std::string> OpenFile::text() && {
     auto bytes = std::move(*this).bytes();
     if (!bytes) return forward_error(std::move(bytes));
-    if (!text::is_valid_utf8(*bytes)) return fail(not_utf8);
+    if (!text::is_valid_utf8(*bytes)) return fail(ErrorKind::input_file, messages::files::not_utf8);
     return bytes;
 }
 
 Result<ast::SharedText> OpenFile::shared_text() && {
     ArenaBytes bytes;
     if (auto read = state_->read_all(bytes); !read) return forward_error(std::move(read));
-    if (!text::is_valid_utf8(bytes.view())) return fail(not_utf8);
+    if (!text::is_valid_utf8(bytes.view())) return fail(ErrorKind::input_file, messages::files::not_utf8);
     return std::move(bytes).text();
 }
 

@@ -162,7 +162,7 @@ public:
             }
             if (auto done = step(name)) return std::move(*done);
         }
-        return Error(os_error_text(EISDIR));  // the path names a directory
+        return Error(ErrorKind::not_a_file, os_error_text(EISDIR));  // the path names a directory
     }
 
 private:
@@ -180,13 +180,14 @@ private:
         // A link at the name refuses O_NOFOLLOW with ELOOP (or ENOTDIR, as a
         // directory); anything else is the reason the file cannot be read.
         const int open_error = errno;
-        if (open_error != ELOOP && open_error != ENOTDIR) return Error(os_error_text(open_error));
+        if (open_error != ELOOP && open_error != ENOTDIR)
+            return Error(ErrorKind::input_file, os_error_text(open_error));
         const std::optional<std::string> target = link_target(current(), name);
         if (!target) {
-            if (errno != EINVAL) return Error(os_error_text(errno));
-            if (open_error == ENOTDIR) return Error(os_error_text(ENOTDIR));
+            if (errno != EINVAL) return Error(ErrorKind::input_file, os_error_text(errno));
+            if (open_error == ENOTDIR) return Error(ErrorKind::input_file, os_error_text(ENOTDIR));
         }
-        if (++links_ > max_links) return Error(os_error_text(ELOOP));
+        if (++links_ > max_links) return Error(ErrorKind::input_file, os_error_text(ELOOP));
         if (!target) {
             names_.push_front(name);  // it was a link a moment ago: look again
             return std::nullopt;
@@ -251,16 +252,16 @@ BeneathOpen open_beneath(const fs::path& boundary, const fs::path& relative) {
     clear_failure();
     const Handle directory(CreateFileW(boundary.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (directory.get() == INVALID_HANDLE_VALUE) return Error(last_failure());
+    if (directory.get() == INVALID_HANDLE_VALUE) return Error(ErrorKind::input_file, last_failure());
     const fs::path path = boundary / relative;
     clear_failure();
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return Error(last_failure());
+    if (file.get() == INVALID_HANDLE_VALUE) return Error(ErrorKind::input_file, last_failure());
     clear_failure();
     const std::optional<std::wstring> directory_path = final_path(directory.get());
     const std::optional<std::wstring> file_path = final_path(file.get());
-    if (!directory_path || !file_path) return Error(last_failure());
+    if (!directory_path || !file_path) return Error(ErrorKind::input_file, last_failure());
     if (!lies_below(*file_path, *directory_path)) return OutsideBoundary{};
     return opened(OpenFile::adopt(file.release()));
 }
@@ -270,20 +271,20 @@ BeneathOpen open_beneath(const fs::path& boundary, const fs::path& relative) {
 BeneathOpen open_beneath_by_names(const fs::path& boundary, const fs::path& relative) {
     if (relative.empty() || relative.is_absolute()) return OutsideBoundary{};
     const Descriptor directory(::open(boundary.c_str(), directory_flags));
-    if (directory.get() < 0) return Error(os_error_text(errno));
+    if (directory.get() < 0) return Error(ErrorKind::input_file, os_error_text(errno));
     return BeneathWalk(directory.get(), boundary).open(relative);
 }
 
 BeneathOpen open_beneath(const fs::path& boundary, const fs::path& relative) {
     if (relative.empty() || relative.is_absolute()) return OutsideBoundary{};
     const Descriptor directory(::open(boundary.c_str(), directory_flags));
-    if (directory.get() < 0) return Error(os_error_text(errno));
+    if (directory.get() < 0) return Error(ErrorKind::input_file, os_error_text(errno));
 #ifdef __linux__
     const int fd = open_beneath_by_kernel(directory.get(), relative);
     if (fd >= 0) return opened(OpenFile::adopt(fd));
     // EXDEV: the path climbs out or passes an absolute link, which the walk
     // follows when it leads back below the boundary.
-    if (-fd != EXDEV && !kernel_cannot(-fd)) return Error(os_error_text(-fd));
+    if (-fd != EXDEV && !kernel_cannot(-fd)) return Error(ErrorKind::input_file, os_error_text(-fd));
 #endif
     return BeneathWalk(directory.get(), boundary).open(relative);
 }

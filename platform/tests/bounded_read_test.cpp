@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vellumo/internal/bounded_read.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/open_file.hpp"
 #include "vellumo/test_support/temp_dir.hpp"
 
@@ -54,8 +55,8 @@ TEST(BoundedRead, KeepsToTheReportedSize) {
         {"empty file", 0, {}, "", "", true},
         {"shrank before it was read", 10, {"abc"}, "", "abc", true},
         {"larger than one buffer", big.size(), {big.substr(0, 65536), big.substr(65536)}, "", big, true},
-        {"grew while it was read", 3, {"abc", "d"}, "", std::string(grown_file_message), false},
-        {"grew within one piece", 3, {"abcd"}, "", std::string(grown_file_message), false},
+        {"grew while it was read", 3, {"abc", "d"}, "", std::string(messages::files::file_grew), false},
+        {"grew within one piece", 3, {"abcd"}, "", std::string(messages::files::file_grew), false},
         // /proc/self/pagemap and the like: size 0, and bytes without end.
         {"size 0 yet bytes", 0, {"\x01\x02", "\x03"}, "", "not a regular file", false},
         {"the system's failure", 5, {"ab"}, "Input/output error (os error 5)", "Input/output error (os error 5)",
@@ -84,7 +85,7 @@ TEST(BoundedRead, AFileThatNeverEndsIsReadOneBufferPastItsSize) {
     std::string bytes;
     const Result<void> result = read_reported_size(100000, endless, bytes);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().message, grown_file_message);
+    EXPECT_EQ(result.error().message, messages::files::file_grew);
     EXPECT_LE(calls, 2U);
     EXPECT_LE(bytes.size(), 100000U);
 }

@@ -11,6 +11,7 @@
 #include "config.hpp"
 #include "hostile_inputs.hpp"
 #include "inline.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/parser.hpp"
 #include "vellumo/render.hpp"
 
@@ -138,7 +139,8 @@ TEST(HostileTemplates, ContentRepeatedInNestedAdmonitionsStopsAtThePageLimit) {
     document.children.push_back(std::move(nested));
     const auto page = render::render_html(document, root.path());
     ASSERT_FALSE(page.has_value());
-    EXPECT_EQ(page.error().message, render::page_too_large_message);
+    EXPECT_EQ(page.error().message, messages::render::page_too_large);
+    EXPECT_EQ(page.error().kind, ErrorKind::limit);
 }
 
 TEST(HostileTemplates, BracesThatNeverCloseAPlaceholder) {

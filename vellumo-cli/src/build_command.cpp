@@ -8,14 +8,15 @@
 #include "output_guard.hpp"
 #include "path_display.hpp"
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::cli {
 
 namespace {
 
-constexpr const char* base_json_context = "failed to write BASE AST JSON: ";
-constexpr const char* final_json_context = "failed to write FINAL AST JSON: ";
-constexpr const char* html_context = "failed to write output HTML file: ";
+constexpr messages::Message base_json_failure = messages::cli::write_base_json;
+constexpr messages::Message final_json_failure = messages::cli::write_final_json;
+constexpr messages::Message html_failure = messages::cli::write_page;
 
 // The files no output may be: the source and the SIDECAR file, also when
 // they could not be read, and every other file the build read.
@@ -26,9 +27,9 @@ std::vector<InputFileRole> files_read(const BuildResult& result) {
     return inputs;
 }
 
-[[nodiscard]] Result<void> write_with_context(Result<void> written, const char* context,
+[[nodiscard]] Result<void> write_with_context(Result<void> written, messages::Message failure,
                                               const std::filesystem::path& path) {
-    if (!written) return forward_error(std::move(written), context + display(path));
+    if (!written) return forward_error(std::move(written), messages::fill(failure, display(path)));
     return {};
 }
 
@@ -36,10 +37,11 @@ std::vector<InputFileRole> files_read(const BuildResult& result) {
 // all the same, and the SIDECAR's failure is the result.
 [[nodiscard]] Result<void> write_base_after_failed_sidecar(const BuildOutputs& outputs, const BuildResult& result) {
     if (outputs.base_json_out) {
-        if (auto checked = check_outputs({{base_json_context, "BASE AST JSON", *outputs.base_json_out}}, files_read(result));
+        if (auto checked =
+                check_outputs({{base_json_failure, "BASE AST JSON", *outputs.base_json_out}}, files_read(result));
             !checked)
             return forward_error(std::move(checked));
-        if (auto r = write_with_context(write_json_file(*outputs.base_json_out, *result.base), base_json_context,
+        if (auto r = write_with_context(write_json_file(*outputs.base_json_out, *result.base), base_json_failure,
                                         *outputs.base_json_out);
             !r)
             return forward_error(std::move(r));
@@ -49,9 +51,9 @@ std::vector<InputFileRole> files_read(const BuildResult& result) {
 
 [[nodiscard]] Result<void> check_all_outputs(const BuildOutputs& outputs, const BuildResult& result) {
     std::vector<OutputFileRole> roles;
-    if (outputs.base_json_out) roles.push_back({base_json_context, "BASE AST JSON", *outputs.base_json_out});
-    if (outputs.final_json_out) roles.push_back({final_json_context, "FINAL AST JSON", *outputs.final_json_out});
-    roles.push_back({html_context, "output HTML file", outputs.html_out});
+    if (outputs.base_json_out) roles.push_back({base_json_failure, "BASE AST JSON", *outputs.base_json_out});
+    if (outputs.final_json_out) roles.push_back({final_json_failure, "FINAL AST JSON", *outputs.final_json_out});
+    roles.push_back({html_failure, "output HTML file", outputs.html_out});
     return check_outputs(roles, files_read(result));
 }
 
@@ -59,7 +61,7 @@ std::vector<InputFileRole> files_read(const BuildResult& result) {
 // page that fails halfway is dropped with it.
 [[nodiscard]] Result<file_io::FileReplacement> write_page(const BuildOutputs& outputs, const BuildResult& result) {
     auto page = file_io::FileReplacement::begin(outputs.html_out);
-    if (!page) return forward_error(std::move(page), html_context + display(outputs.html_out));
+    if (!page) return forward_error(std::move(page), messages::fill(html_failure, display(outputs.html_out)));
     if (auto rendered = render_page(result, [&page](std::string_view piece) { page->write(piece); }); !rendered)
         return forward_error(std::move(rendered));
     return page;
@@ -71,16 +73,17 @@ std::vector<InputFileRole> files_read(const BuildResult& result) {
     const ast::Document& base = *result.base;
     const ast::Document& final_tree = *result.final_tree();
     if (outputs.base_json_out && outputs.final_json_out && &final_tree == &base)
-        return write_json_files(base, {*outputs.base_json_out, base_json_context + display(*outputs.base_json_out)},
-                                {*outputs.final_json_out, final_json_context + display(*outputs.final_json_out)});
+        return write_json_files(
+            base, {*outputs.base_json_out, messages::fill(base_json_failure, display(*outputs.base_json_out))},
+            {*outputs.final_json_out, messages::fill(final_json_failure, display(*outputs.final_json_out))});
     if (outputs.base_json_out) {
-        if (auto r = write_with_context(write_json_file(*outputs.base_json_out, base), base_json_context,
+        if (auto r = write_with_context(write_json_file(*outputs.base_json_out, base), base_json_failure,
                                         *outputs.base_json_out);
             !r)
             return forward_error(std::move(r));
     }
     if (outputs.final_json_out)
-        return write_with_context(write_json_file(*outputs.final_json_out, final_tree), final_json_context,
+        return write_with_context(write_json_file(*outputs.final_json_out, final_tree), final_json_failure,
                                   *outputs.final_json_out);
     return {};
 }
@@ -96,7 +99,7 @@ std::vector<InputFileRole> files_read(const BuildResult& result) {
     auto page = write_page(outputs, result);
     if (auto written = write_tree_json(outputs, result); !written) return forward_error(std::move(written));
     if (!page) return forward_error(std::move(page));
-    return write_with_context(page->commit(), html_context, outputs.html_out);
+    return write_with_context(page->commit(), html_failure, outputs.html_out);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "path_display.hpp"
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/open_file.hpp"
 #include "vellumo/parser.hpp"
 
@@ -16,20 +17,20 @@ constexpr std::string_view sidecar_role = "SIDECAR file";
 
 // The source or the SIDECAR file, open. Under --sandbox a project's own files
 // are opened inside the project and must have one name only; those failures
-// are the sandbox's, the others are the file's and come with `read_context`.
+// are the sandbox's, the others are the file's and come with `read_failure`.
 [[nodiscard]] Result<file_io::OpenFile> open_source(const BuildInputs& inputs, std::string_view role,
                                                     const std::filesystem::path& path,
-                                                    const std::string& read_context) {
+                                                    const std::string& read_failure) {
     if (!inputs.sources_in_sandbox) {
         auto file = file_io::OpenFile::open(path);
-        if (!file) return forward_error(std::move(file), read_context);
+        if (!file) return forward_error(std::move(file), read_failure);
         return file;
     }
     file_io::BeneathOpen opened =
         file_io::open_beneath(inputs.sandbox_root, path.lexically_relative(inputs.sandbox_root));
     if (std::holds_alternative<file_io::OutsideBoundary>(opened))
         return fail(render::outside_sandbox_error(role, display(path)));
-    if (auto* error = std::get_if<Error>(&opened)) return fail(std::move(*error).wrap(read_context));
+    if (auto* error = std::get_if<Error>(&opened)) return fail(std::move(*error).wrap(read_failure));
     auto& file = std::get<file_io::OpenFile>(opened);
     if (file.link_count() > 1) return fail(render::hard_linked_error(role, display(path)));
     return std::move(file);
@@ -40,24 +41,24 @@ constexpr std::string_view sidecar_role = "SIDECAR file";
 // ast::SharedText that the tree keeps). The file is listed as looked up.
 template <typename Text, typename ReadFile>
 [[nodiscard]] Result<Text> read_text(const BuildInputs& inputs, std::string_view role,
-                                     const std::filesystem::path& path, std::string_view failure_context,
+                                     const std::filesystem::path& path, messages::Message failure,
                                      std::vector<FileLookedUp>& files, const ReadFile& read_file) {
     files.push_back({std::string(role), path, false, true});
     if (auto unsaved = inputs.unsaved.find(path); unsaved != inputs.unsaved.end()) {
         files.back().read = true;
         return Text(unsaved->second);
     }
-    const std::string read_context = std::string(failure_context) + display(path);
-    auto file = open_source(inputs, role, path, read_context);
+    const std::string read_failure = messages::fill(failure, display(path));
+    auto file = open_source(inputs, role, path, read_failure);
     if (!file) return forward_error(std::move(file));
     auto text = read_file(std::move(*file));
-    if (!text) return forward_error(std::move(text), read_context);
+    if (!text) return forward_error(std::move(text), read_failure);
     files.back().read = true;
     return std::move(*text);
 }
 
 [[nodiscard]] Result<ast::Document> parse_source(const BuildInputs& inputs, std::vector<FileLookedUp>& files) {
-    auto source = read_text<ast::SharedText>(inputs, source_role, inputs.input_file, "failed to read input file: ",
+    auto source = read_text<ast::SharedText>(inputs, source_role, inputs.input_file, messages::cli::read_input_file,
                                              files, [](file_io::OpenFile&& file) { return std::move(file).shared_text(); });
     if (!source) return forward_error(std::move(source));
     return parser::parse_document(*std::move(source));
@@ -65,8 +66,9 @@ template <typename Text, typename ReadFile>
 
 [[nodiscard]] Result<ast::Document> apply_sidecar(const BuildInputs& inputs, const ast::Document& base,
                                                   BuildResult& result) {
-    auto sidecar = read_text<std::string>(inputs, sidecar_role, *inputs.sidecar_file, "failed to read SIDECAR file: ",
-                                          result.files, [](file_io::OpenFile&& file) { return std::move(file).text(); });
+    auto sidecar =
+        read_text<std::string>(inputs, sidecar_role, *inputs.sidecar_file, messages::cli::read_sidecar_file,
+                               result.files, [](file_io::OpenFile&& file) { return std::move(file).text(); });
     if (!sidecar) return forward_error(std::move(sidecar));
     return inject::inject_sidecar(base, *sidecar, inputs.strict,
                                   [&result](const inject::Warning& warning) { result.warnings.push_back(warning); });
@@ -128,7 +130,8 @@ Result<void> render_page(const BuildResult& result, const std::function<void(std
 
 std::string warning_lines(const std::vector<inject::Warning>& warnings) {
     std::string lines;
-    for (const inject::Warning& warning : warnings) lines += "WARN: " + warning.message + "\n";
+    for (const inject::Warning& warning : warnings)
+        lines += std::string(messages::inject::warning_prefix) + warning.message + "\n";
     return lines;
 }
 

@@ -2,11 +2,13 @@
 
 #include "path_display.hpp"
 #include "project_layout.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::cli {
 
 namespace fs = std::filesystem;
+namespace message = messages::cli;
 
 namespace {
 
@@ -16,6 +18,12 @@ std::optional<fs::path> parent_of(const fs::path& path) {
     return path.parent_path();
 }
 
+// An input that the system could not resolve: `message` naming `path`, with
+// the system's reason as its cause.
+Error not_read(const std::error_code& ec, messages::Message message, const fs::path& path) {
+    return os_error(ec).wrap(messages::fill(message, display(path))).with_kind(ErrorKind::input_file);
+}
+
 bool is_project(const InputSelection& selection) {
     std::error_code ec;
     return fs::is_directory(selection.input, ec);
@@ -23,19 +31,19 @@ bool is_project(const InputSelection& selection) {
 
 [[nodiscard]] Result<BuildInputs> resolve_project_inputs(const InputSelection& selection) {
     if (selection.sidecar)
-        return fail("--sidecar is not allowed in project mode; use the project's SIDECAR/sidecar.yaml instead.");
+        return fail(ErrorKind::usage, message::sidecar_in_project_mode);
 
     std::error_code ec;
     const fs::path directory = fs::canonical(selection.input, ec);
-    if (ec) return fail(os_error(ec).wrap("failed to canonicalize project directory: " + display(selection.input)));
+    if (ec) return fail(not_read(ec, message::canonicalize_project_directory, selection.input));
 
     const std::string name = file_io::path_to_utf8(directory.filename());
-    if (name.empty() || !text::is_valid_utf8(name)) return fail("invalid project directory name");
+    if (name.empty() || !text::is_valid_utf8(name)) return fail(ErrorKind::usage, message::invalid_project_name);
 
     BuildInputs inputs;
     inputs.input_file = project_source(directory);
     if (!fs::exists(inputs.input_file, ec))
-        return fail("project mode expects input.vlm in directory: " + display(directory));
+        return fail(ErrorKind::input_file, messages::fill(message::project_without_source, display(directory)));
 
     const fs::path sidecar = project_sidecar(directory);
     if (fs::exists(sidecar, ec)) inputs.sidecar_file = sidecar;
@@ -49,9 +57,10 @@ bool is_project(const InputSelection& selection) {
 
 [[nodiscard]] Result<fs::path> resolve_source_file(const fs::path& input) {
     std::error_code ec;
-    if (!fs::exists(input, ec)) return fail("input file does not exist: " + display(input));
+    if (!fs::exists(input, ec))
+        return fail(ErrorKind::input_file, messages::fill(message::input_file_missing, display(input)));
     fs::path source = fs::canonical(input, ec);
-    if (ec) return fail(os_error(ec).wrap("failed to canonicalize input file: " + display(input)));
+    if (ec) return fail(not_read(ec, message::canonicalize_input_file, input));
     return source;
 }
 
@@ -63,7 +72,7 @@ bool is_project(const InputSelection& selection) {
     std::error_code ec;
     if (selection.sidecar) {
         inputs.sidecar_file = fs::canonical(*selection.sidecar, ec);
-        if (ec) return fail(os_error(ec).wrap("failed to canonicalize SIDECAR file: " + display(*selection.sidecar)));
+        if (ec) return fail(not_read(ec, message::canonicalize_sidecar_file, *selection.sidecar));
     }
 
     // A sidecar at <root>/SIDECAR/sidecar.yaml makes <root> the render root.
@@ -123,7 +132,7 @@ Result<BuildPlan> resolve_build_plan(const BuildCommand& command) {
     // SIDECAR file.
     auto source = resolve_source_file(selection.input);
     if (!source) return forward_error(std::move(source));
-    if (!command.o) return fail("-o/--o is required in file mode");
+    if (!command.o) return fail(ErrorKind::usage, message::output_required);
     auto inputs = resolve_file_inputs(selection, std::move(*source));
     if (!inputs) return forward_error(std::move(inputs));
     return BuildPlan{std::move(*inputs), {*command.o, command.base_json, command.final_json}};

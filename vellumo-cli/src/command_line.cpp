@@ -7,6 +7,7 @@
 
 #include "serve/http/host_policy.hpp"
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::cli {
 
@@ -158,7 +159,7 @@ CommandLine print_help_topic(const Definition& d, const std::string& topic, std:
             return {std::nullopt, 0};
         }
     }
-    err << "unrecognized subcommand '" << topic << "'\n" << program_help(d);
+    err << messages::fill(messages::cli::unknown_subcommand, topic) << '\n' << program_help(d);
     return {std::nullopt, 2};
 }
 

@@ -2,12 +2,24 @@
 
 #include "path_display.hpp"
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::cli {
 
 namespace fs = std::filesystem;
+namespace message = messages::init;
 
 namespace {
+
+// A failure to make the project: `text` naming `path`.
+std::unexpected<Error> fail_at(messages::Message text, const fs::path& path) {
+    return fail(ErrorKind::output_file, messages::fill(text, display(path)));
+}
+
+// The same, with the system's reason as its cause.
+std::unexpected<Error> fail_at(messages::Message text, const fs::path& path, const std::error_code& ec) {
+    return fail(os_error(ec).wrap(messages::fill(text, display(path))).with_kind(ErrorKind::output_file));
+}
 
 // The last component of a stored "/"-separated path, or nothing.
 std::optional<std::string_view> last_component(std::string_view stored_path) {
@@ -20,18 +32,20 @@ std::optional<std::string_view> last_component(std::string_view stored_path) {
 [[nodiscard]] Result<void> create_directories_or_fail(const fs::path& directory) {
     std::error_code ec;
     fs::create_directories(directory, ec);
-    if (ec) return fail(os_error(ec).wrap("failed to create directory: " + display(directory)));
+    if (ec) return fail_at(message::create_directory, directory, ec);
     return {};
 }
 
 [[nodiscard]] Result<void> write_embedded_file(const EmbeddedFile& file, const fs::path& destination, bool force) {
     const auto name = last_component(file.path);
-    if (!name) return fail("embedded file entry has no file name: " + std::string(file.path));
+    if (!name) return fail(ErrorKind::unclassified, messages::fill(message::unnamed_file, file.path));
     const fs::path target = destination / file_io::path_from_utf8(*name);
     std::error_code ec;
-    if (!force && fs::exists(fs::symlink_status(target, ec))) return fail("file already exists: " + display(target));
+    if (!force && fs::exists(fs::symlink_status(target, ec))) return fail_at(message::file_exists, target);
     auto written = file_io::write_bytes(target, file.contents);
-    if (!written) return forward_error(std::move(written), "failed to write file: " + display(target));
+    if (!written)
+        return fail(std::move(written).error().wrap(messages::fill(message::write_file, display(target)))
+                        .with_kind(ErrorKind::output_file));
     return {};
 }
 
@@ -40,13 +54,11 @@ std::optional<std::string_view> last_component(std::string_view stored_path) {
 [[nodiscard]] Result<void> prepare_target(const fs::path& target, bool force) {
     std::error_code ec;
     if (!fs::exists(target, ec)) return create_directories_or_fail(target);
-    if (!fs::is_directory(target, ec)) return fail("target exists but is not a directory: " + display(target));
+    if (!fs::is_directory(target, ec)) return fail_at(message::target_not_directory, target);
 
     fs::directory_iterator entries(target, ec);
-    if (ec) return fail(os_error(ec).wrap("failed to read target directory: " + display(target)));
-    if (entries != fs::directory_iterator() && !force)
-        return fail("target directory already exists and is not empty: " + display(target) +
-                    " (use --force to overwrite)");
+    if (ec) return fail_at(message::read_target, target, ec);
+    if (entries != fs::directory_iterator() && !force) return fail_at(message::target_not_empty, target);
     return {};
 }
 
@@ -60,7 +72,7 @@ std::optional<std::string_view> last_component(std::string_view stored_path) {
         const fs::path target = destination / file_io::path_from_utf8(*name);
         std::error_code ec;
         const fs::file_status status = fs::symlink_status(target, ec);
-        if (fs::is_symlink(status)) return fail("refusing to write through a symbolic link: " + display(target));
+        if (fs::is_symlink(status)) return fail_at(message::symbolic_link, target);
         if (entry.dir && fs::is_directory(status)) {
             if (auto checked = check_no_links_below(*entry.dir, target); !checked)
                 return forward_error(std::move(checked));
@@ -79,7 +91,7 @@ Result<void> write_embedded_dir(const EmbeddedDir& dir, const fs::path& destinat
             continue;
         }
         const auto name = last_component(entry.dir->path);
-        if (!name) return fail("embedded directory entry has no file name: " + std::string(entry.dir->path));
+        if (!name) return fail(ErrorKind::unclassified, messages::fill(message::unnamed_directory, entry.dir->path));
         if (auto r = write_embedded_dir(*entry.dir, destination / file_io::path_from_utf8(*name), force); !r)
             return forward_error(std::move(r));
     }

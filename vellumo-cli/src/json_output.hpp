@@ -15,7 +15,7 @@ namespace vellumo::cli {
 // A JSON output and the words that introduce its failures.
 struct JsonTarget {
     std::filesystem::path path;
-    std::string failure_context;  // "failed to write ...: " and the path as shown
+    std::string failure_context;  // messages::cli::write_base_json or the like, with the path as shown
 };
 
 // Writes one tree's JSON text to two files from a single pass over the tree

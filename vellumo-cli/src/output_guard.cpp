@@ -5,6 +5,7 @@
 
 #include "path_display.hpp"
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::cli {
 
@@ -24,9 +25,11 @@ FileLocation locate(const fs::path& path) {
     return place;
 }
 
+std::string failure_of(const OutputFileRole& output) { return messages::fill(output.failure, display(output.path)); }
+
 Error same_file(const OutputFileRole& output, const std::string& role, const fs::path& path) {
-    return Error("it is the same file as the " + role + ": " + display(path))
-        .wrap(output.failure_context + display(output.path));
+    return Error(ErrorKind::output_file, messages::fill(messages::cli::same_file, role, display(path)))
+        .wrap(failure_of(output));
 }
 
 }  // namespace
@@ -39,7 +42,7 @@ Result<void> check_outputs(const std::vector<OutputFileRole>& outputs, const std
     std::vector<FileLocation> written;
     for (const OutputFileRole& output : outputs) {
         if (auto replaceable = file_io::check_replaceable(output.path); !replaceable)
-            return forward_error(std::move(replaceable), output.failure_context + display(output.path));
+            return fail(std::move(replaceable).error().wrap(failure_of(output)).with_kind(ErrorKind::output_file));
 
         const FileLocation location = locate(output.path);
         if (const auto* identity = std::get_if<file_io::FileIdentity>(&location)) {

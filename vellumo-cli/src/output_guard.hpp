@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vellumo/error.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::cli {
 
@@ -20,16 +21,16 @@ struct InputFileRole {
 
 // A file the command writes.
 struct OutputFileRole {
-    std::string failure_context;  // "failed to write BASE AST JSON: ", followed by the path
+    messages::Message failure;  // messages::cli::write_base_json and the like, naming the {path}
     std::string role;             // "BASE AST JSON"
     std::filesystem::path path;
 };
 
 // Checks the outputs in order. Sameness follows symbolic links and sees hard
 // links; two outputs that do not exist yet are the same when they would be
-// created at the same place. The first problem is reported in the output's
-// failure context, with the reason as its cause, e.g. "it is the same file as
-// the input file: a.vlm".
+// created at the same place. The first problem is reported as the output's
+// failure, with the reason as its cause, e.g. "it is the same file as the
+// input file: a.vlm"; its kind is ErrorKind::output_file.
 [[nodiscard]] Result<void> check_outputs(const std::vector<OutputFileRole>& outputs,
                                          const std::vector<InputFileRole>& inputs);
 

@@ -7,6 +7,7 @@
 #include "init_command.hpp"
 #include "parse_command.hpp"
 #include "serve/serve_command.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::cli {
 
@@ -27,7 +28,7 @@ struct Dispatch {
     try {
         return std::visit(Dispatch{out, warnings}, command);
     } catch (const std::bad_alloc&) {
-        return fail("out of memory");
+        return fail(ErrorKind::limit, messages::cli::out_of_memory);
     }
 }
 

@@ -4,16 +4,17 @@
 #include "node_id.hpp"
 #include "render_hints.hpp"
 #include "table_from_csv.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::inject {
 
 Result<ast::Node> build_paragraph(const InjectionSpec& entry, std::size_t position) {
-    if (!entry.text) return fail("paragraph injection requires text");
+    if (!entry.text) return fail(ErrorKind::sidecar, messages::inject::paragraph_without_text);
     return ast::Node(ast::Paragraph{.text = *entry.text, .node_id = injection_node_id(entry, position)});
 }
 
 Result<ast::Node> build_figure(const InjectionSpec& entry, std::size_t position) {
-    if (!entry.src) return fail("figure injection requires src");
+    if (!entry.src) return fail(ErrorKind::sidecar, messages::inject::figure_without_src);
     return ast::Node(ast::FigureNode{
         .src = *entry.src,
         .alt = entry.alt,
@@ -26,7 +27,7 @@ Result<ast::Node> build_figure(const InjectionSpec& entry, std::size_t position)
 
 Result<ast::Node> build_code_block(const InjectionSpec& entry, std::size_t position) {
     const auto& content = entry.content ? entry.content : entry.code;
-    if (!content) return fail("code_block injection requires content or code");
+    if (!content) return fail(ErrorKind::sidecar, messages::inject::code_without_content);
     return ast::Node(ast::CodeBlockNode{
         .language = entry.language,
         .content = *content,
@@ -57,7 +58,7 @@ Result<ast::Node> build_table(const InjectionSpec& entry, std::size_t position) 
         table.data_source = table_rows_text(*entry.rows);
         table.columns = entry.headers;
     } else {
-        return fail("table injection requires data_source, csv, or headers+rows");
+        return fail(ErrorKind::sidecar, messages::inject::table_without_data);
     }
     return ast::Node(std::move(table));
 }

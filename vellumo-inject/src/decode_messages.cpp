@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vellumo/ast/json_writer.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject::yaml {
@@ -57,14 +58,18 @@ std::string describe_found_value(const TreeNode& node) {
     return "unknown value";
 }
 
-std::string missing_field(std::string_view field) { return "missing field `" + std::string(field) + "`"; }
-
-std::string invalid_type(const TreeNode& found, std::string_view expected) {
-    return "invalid type: " + describe_found_value(found) + ", expected " + std::string(expected);
+Error missing_field(std::string_view field) {
+    return Error(ErrorKind::sidecar, messages::fill(messages::sidecar::missing_field, field));
 }
 
-std::string invalid_value(const TreeNode& found, std::string_view expected) {
-    return "invalid value: " + describe_found_value(found) + ", expected " + std::string(expected);
+Error invalid_type(const TreeNode& found, std::string_view expected) {
+    return Error(ErrorKind::sidecar,
+                 messages::fill(messages::sidecar::invalid_type, describe_found_value(found), expected));
+}
+
+Error invalid_value(const TreeNode& found, std::string_view expected) {
+    return Error(ErrorKind::sidecar,
+                 messages::fill(messages::sidecar::invalid_value, describe_found_value(found), expected));
 }
 
 }  // namespace vellumo::inject::yaml

@@ -1,12 +1,13 @@
 #pragma once
 
-// The decoder's messages: "missing field `{}`", "invalid type: {}, expected {}"
-// and "invalid value: {}, expected {}", with the found value described the way
-// the decoder's users know from other YAML tools (integer `2`, string "abc").
+// The decoder's errors: a missing field, a value of the wrong type and one out
+// of range, with the found value described the way the decoder's users know
+// from other YAML tools (integer `2`, string "abc").
 
 #include <string>
 #include <string_view>
 
+#include "vellumo/error.hpp"
 #include "yaml_tree.hpp"
 
 namespace vellumo::inject::yaml {
@@ -23,8 +24,8 @@ inline constexpr std::string_view expected_target = "struct TargetSpec";
 // integer `2`, floating point `1.0`, string "abc", sequence, map.
 std::string describe_found_value(const TreeNode& node);
 
-std::string missing_field(std::string_view field);
-std::string invalid_type(const TreeNode& found, std::string_view expected);
-std::string invalid_value(const TreeNode& found, std::string_view expected);
+Error missing_field(std::string_view field);
+Error invalid_type(const TreeNode& found, std::string_view expected);
+Error invalid_value(const TreeNode& found, std::string_view expected);
 
 }  // namespace vellumo::inject::yaml

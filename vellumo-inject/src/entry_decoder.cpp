@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "decode_messages.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::inject::yaml {
 namespace {
@@ -75,7 +76,7 @@ Result<TreeNode> EntryDecoder::visit(NodeIndex index) {
     // its keys, even the ones it skips.
     const std::size_t values = 1 + node.children.size();
     if (values > budget_.nodes)
-        return fail("aliases expand the sidecar beyond " + std::to_string(initial_budget_.nodes) + " decoded values");
+        return fail(ErrorKind::limit, messages::fill(messages::sidecar::too_many_values, initial_budget_.nodes));
     if (auto charged = charge_text(node.text.size()); !charged) return forward_error(std::move(charged));
     budget_.nodes -= values;
     return node;
@@ -83,8 +84,7 @@ Result<TreeNode> EntryDecoder::visit(NodeIndex index) {
 
 Result<void> EntryDecoder::charge_text(std::size_t bytes) {
     if (bytes > budget_.text_bytes)
-        return fail("aliases expand the sidecar beyond " + std::to_string(initial_budget_.text_bytes) +
-                    " bytes of decoded text");
+        return fail(ErrorKind::limit, messages::fill(messages::sidecar::too_much_text, initial_budget_.text_bytes));
     budget_.text_bytes -= bytes;
     return {};
 }
@@ -172,7 +172,7 @@ Result<TargetSpec> EntryDecoder::decode_target(NodeIndex index) {
     bool has_section = false;
     // Other keys must be strings, but that is only checked once the known
     // fields have been read, as it is part of collecting the other keys.
-    std::optional<std::string> bad_extra_key;
+    std::optional<Error> bad_extra_key;
     for (const auto& [key_index, value_index] : mapping_pairs(node)) {
         const TreeNode& key = tree_.at(key_index);
         if (key.kind != Kind::string) {
@@ -274,7 +274,7 @@ Result<std::optional<std::vector<std::vector<std::string>>>> EntryDecoder::decod
 
 Result<YamlValue> EntryDecoder::decode_value(NodeIndex index, int depth) {
     if (depth > max_value_depth)
-        return fail("a value nests deeper than " + std::to_string(max_value_depth) + " levels");
+        return fail(ErrorKind::limit, messages::fill(messages::sidecar::value_too_deep, max_value_depth));
     auto visited = visit(index);
     if (!visited) return forward_error(std::move(visited));
     const TreeNode& node = *visited;

@@ -9,6 +9,7 @@
 #include "read_sidecar.hpp"
 #include "section_workspace.hpp"
 #include "target_keys.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "warnings.hpp"
 
 namespace vellumo::inject {
@@ -25,11 +26,6 @@ BlockBuilder block_builder_for(std::string_view type) {
     return nullptr;
 }
 
-// "#{position} ({type})", the part of the context messages naming the entry.
-std::string entry_label(std::size_t position, const InjectionSpec& entry) {
-    return "#" + std::to_string(position) + " (" + entry.type + ")";
-}
-
 // Applies entries one at a time to the working copy of the document.
 class Injector {
 public:
@@ -39,20 +35,22 @@ public:
     [[nodiscard]] Result<void> reclassify(const InjectionSpec& entry, std::size_t position) {
         warnings_.start_entry("reclassify", position);
         if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
-            return forward_error(
-                std::move(valid), "failed to validate target keys for reclassify " + entry_label(position, entry));
+            return forward_error(std::move(valid),
+                                 messages::fill(messages::inject::validate_reclassify, position, entry.type));
         if (auto applied = apply_reclassify(entry, position); !applied)
-            return forward_error(std::move(applied), "failed to apply reclassify " + entry_label(position, entry));
+            return forward_error(std::move(applied),
+                                 messages::fill(messages::inject::apply_reclassify, position, entry.type));
         return {};
     }
 
     [[nodiscard]] Result<void> inject(const InjectionSpec& entry, std::size_t position) {
         warnings_.start_entry("injections", position);
         if (auto valid = validate_target_keys(entry.target, strict_, warnings_); !valid)
-            return forward_error(
-                std::move(valid), "failed to validate target keys for injection " + entry_label(position, entry));
+            return forward_error(std::move(valid),
+                                 messages::fill(messages::inject::validate_injection, position, entry.type));
         if (auto applied = apply_injection(entry, position); !applied)
-            return forward_error(std::move(applied), "failed to apply injection " + entry_label(position, entry));
+            return forward_error(std::move(applied),
+                                 messages::fill(messages::inject::apply_injection, position, entry.type));
         return {};
     }
 
@@ -63,7 +61,8 @@ private:
     // The target section; none after a lenient warning, an error in strict mode.
     [[nodiscard]] Result<std::optional<EditedSection>> target_section(const TargetSpec& target) {
         if (auto section = sections_.find(target.section)) return section;
-        if (auto reported = strict_error_or_warning(strict_, warnings_, "target section not found: " + target.section, "section");
+        if (auto reported = strict_error_or_warning(
+                strict_, warnings_, messages::fill(messages::inject::section_not_found, target.section), "section");
             !reported)
             return forward_error(std::move(reported));
         return std::nullopt;
@@ -74,12 +73,11 @@ private:
         if (!section) return forward_error(std::move(section));
         if (!*section) return {};
         if (!is_admonition_type(entry.type))
-            return strict_error_or_warning(strict_, warnings_, "unsupported reclassify type: " + entry.type, "type");
+            return strict_error_or_warning(
+                strict_, warnings_, messages::fill(messages::inject::unsupported_reclassify, entry.type), "type");
         const auto range = select_block_range(entry.target);
         if (!range)
-            return fail(
-                "reclassify admonition requires start/end block selectors (start_block/end_block, "
-                "from_block/to_block, start_node/end_node, or from_node/to_node)");
+            return fail(ErrorKind::sidecar, messages::inject::reclassify_without_range);
         return wrap_range(**section, entry, position, *range, strict_, warnings_);
     }
 
@@ -99,7 +97,8 @@ private:
             if (!block) return forward_error(std::move(block));
             return place_at_target(**section, std::move(*block), entry.target, strict_, warnings_);
         }
-        return strict_error_or_warning(strict_, warnings_, "unsupported injection type: " + entry.type, "type");
+        return strict_error_or_warning(strict_, warnings_,
+                                       messages::fill(messages::inject::unsupported_injection, entry.type), "type");
     }
 
     SectionWorkspace sections_;
@@ -132,7 +131,7 @@ Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view
     const WarningSink print = [&warnings](const Warning& warning) {
         // One piece per line, flushed at once, so that lines of concurrent
         // writers never mix and each shows as soon as it is found.
-        warnings << ("WARN: " + warning.message + "\n") << std::flush;
+        warnings << (std::string(messages::inject::warning_prefix) + warning.message + "\n") << std::flush;
     };
     return inject_sidecar(base, sidecar_text, strict, print);
 }

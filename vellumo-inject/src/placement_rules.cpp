@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "vellumo/internal/messages.hpp"
 #include "warnings.hpp"
 
 namespace vellumo::inject {
@@ -17,10 +18,10 @@ namespace {
         section.children.insert(*position + (after ? 1 : 0), std::move(node));
         return {};
     }
-    const std::string message = std::string("target ") + kind_word(kind) + " #" + std::to_string(n) +
-                                " not found in section " + std::string(section.number);
-    if (strict) return fail(message);
-    write_warning(warnings, message + "; appending", key);
+    namespace text = messages::inject;
+    if (strict)
+        return fail(ErrorKind::sidecar, messages::fill(text::block_not_found, kind_word(kind), n, section.number));
+    write_warning(warnings, messages::fill(text::block_not_found_appending, kind_word(kind), n, section.number), key);
     section.children.insert(section.children.size(), std::move(node));
     return {};
 }
@@ -34,10 +35,10 @@ Result<void> place_after_block(EditedSection section, ast::Node node, std::uint6
         section.children.insert(static_cast<std::size_t>(block) + 1, std::move(node));
         return {};
     }
-    const std::string message = "after_block=" + std::to_string(block) + " is out of range for section '" +
-                                std::string(section.number) + "' with " + std::to_string(count) + " child blocks";
-    if (strict) return fail(message);
-    write_warning(warnings, message + "; appending", "after_block");
+    namespace text = messages::inject;
+    if (strict)
+        return fail(ErrorKind::sidecar, messages::fill(text::after_block_out_of_range, block, section.number, count));
+    write_warning(warnings, messages::fill(text::after_block_appending, block, section.number, count), "after_block");
     section.children.insert(count, std::move(node));
     return {};
 }

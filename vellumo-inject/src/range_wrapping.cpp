@@ -6,6 +6,7 @@
 #include "admonition_types.hpp"
 #include "node_id.hpp"
 #include "render_hints.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "warnings.hpp"
 
 namespace vellumo::inject {
@@ -39,21 +40,19 @@ Result<void> wrap_range(EditedSection section, const InjectionSpec& entry, std::
     const std::size_t count = section.children.size();
     const std::string number(section.number);
     if (count == 0)
-        return strict_error_or_warning(strict, warnings, "section " + number + " has no child blocks", "section");
-    if (range.first > range.last) return fail("invalid admonition block range: start_block > end_block");
-    if (range.last >= count)
         return strict_error_or_warning(strict, warnings,
-                                       "admonition block range [" + std::to_string(range.first) + "..=" +
-                                           std::to_string(range.last) + "] exceeds section '" + number +
-                                           "' child count " + std::to_string(count),
-                                       "target");
+                                       messages::fill(messages::inject::section_without_blocks, number), "section");
+    if (range.first > range.last) return fail(ErrorKind::sidecar, messages::inject::reversed_range);
+    if (range.last >= count)
+        return strict_error_or_warning(
+            strict, warnings, messages::fill(messages::inject::range_past_end, range.first, range.last, number, count),
+            "target");
 
     const auto first = static_cast<std::size_t>(range.first);
     ast::NodeList wrapped = section.children.take(first, static_cast<std::size_t>(range.last));
     if (nesting_depth(wrapped, max_nesting_depth) >= max_nesting_depth) {
         for (std::size_t i = 0; i < wrapped.size(); ++i) section.children.insert(first + i, std::move(wrapped[i]));
-        return fail("admonition nesting in section " + number + " would exceed " +
-                    std::to_string(max_nesting_depth) + " levels");
+        return fail(ErrorKind::limit, messages::fill(messages::inject::admonition_too_deep, number, max_nesting_depth));
     }
     ast::AdmonitionNode admonition{
         .level = entry.level ? *entry.level : default_admonition_level(entry.type),

@@ -1,6 +1,7 @@
 #include "read_sidecar.hpp"
 
 #include "entry_decoder.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "yaml_tree.hpp"
 
 namespace vellumo::inject {
@@ -41,14 +42,14 @@ std::optional<NodeIndex> find_entry_list(const Tree& tree, std::string_view key)
 
 Result<SidecarRoot> read_sidecar(std::string_view sidecar_text) {
     auto tree = yaml::parse_yaml_tree(sidecar_text);
-    if (!tree) return forward_error(std::move(tree), "failed to parse sidecar YAML");
+    if (!tree) return forward_error(std::move(tree), std::string(messages::sidecar::parse_failed));
 
     yaml::EntryDecoder decoder(*tree, decode_budget(sidecar_text));
     SidecarRoot root;
     auto injections = decoder.decode_entries(find_entry_list(*tree, "injections"));
-    if (!injections) return forward_error(std::move(injections), "failed to extract injections from sidecar YAML");
+    if (!injections) return forward_error(std::move(injections), std::string(messages::sidecar::extract_failed));
     auto reclassify = decoder.decode_entries(find_entry_list(*tree, "reclassify"));
-    if (!reclassify) return forward_error(std::move(reclassify), "failed to extract injections from sidecar YAML");
+    if (!reclassify) return forward_error(std::move(reclassify), std::string(messages::sidecar::extract_failed));
     root.injections = std::move(*injections);
     root.reclassify = std::move(*reclassify);
     return root;

@@ -1,6 +1,7 @@
 #include "table_from_csv.hpp"
 
 #include "vellumo/internal/comma_separated.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::inject {
 
@@ -18,7 +19,7 @@ std::string table_rows_text(const std::vector<std::vector<std::string>>& rows) {
 
 Result<CsvTable> table_from_csv(std::string_view csv) {
     const auto rows = text::comma_separated_rows(csv);
-    if (rows.empty()) return fail("CSV is empty");
+    if (rows.empty()) return fail(ErrorKind::sidecar, messages::inject::empty_csv);
     CsvTable table;
     table.columns.assign(rows.front().begin(), rows.front().end());
     std::vector<std::vector<std::string>> body;

@@ -1,5 +1,6 @@
 #include "target_keys.hpp"
 
+#include "vellumo/internal/messages.hpp"
 #include "warnings.hpp"
 
 namespace vellumo::inject {
@@ -11,7 +12,8 @@ Result<void> validate_target_keys(const TargetSpec& target, bool strict, const W
         if (!keys.empty()) keys += ", ";
         keys += key;
     }
-    return strict_error_or_warning(strict, warnings, "unsupported target selector key(s): " + keys, "target");
+    return strict_error_or_warning(strict, warnings, messages::fill(messages::inject::unsupported_keys, keys),
+                                   "target");
 }
 
 }  // namespace vellumo::inject

@@ -7,6 +7,7 @@
 
 #include "vellumo/error.hpp"
 #include "vellumo/inject.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::inject {
 
@@ -41,7 +42,7 @@ inline void write_warning(const WarningReport& warnings, std::string message, st
 // success.
 [[nodiscard]] inline Result<void> strict_error_or_warning(bool strict, const WarningReport& warnings,
                                                           std::string message, std::string_view key) {
-    if (strict) return fail(std::move(message));
+    if (strict) return fail(ErrorKind::sidecar, message);
     write_warning(warnings, std::move(message), key);
     return {};
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::inject::yaml {
@@ -23,14 +24,14 @@ std::string code_point_name(char32_t cp) {
 }  // namespace
 
 Result<void> check_yaml_characters(std::string_view text) {
-    if (!text::is_valid_utf8(text)) return fail("the sidecar text is not valid UTF-8");
+    if (!text::is_valid_utf8(text)) return fail(ErrorKind::sidecar, messages::sidecar::not_utf8);
     std::size_t line = 1;
     std::size_t column = 1;
     for (std::size_t pos = 0; pos < text.size();) {
         const char32_t cp = text::decode_utf8(text, pos);
         if (!is_yaml_printable(cp))
-            return fail("character " + code_point_name(cp) + " at line " + std::to_string(line) + ", column " +
-                        std::to_string(column) + " is not allowed in YAML text");
+            return fail(ErrorKind::sidecar,
+                        messages::fill(messages::sidecar::forbidden_character, code_point_name(cp), line, column));
         if (cp == '\n') {
             ++line;
             column = 1;

@@ -14,6 +14,7 @@
 #include "reader_escapes.hpp"
 #include "scalar_resolution.hpp"
 #include "yaml_nesting_scan.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "yaml_text_check.hpp"
 
 namespace vellumo::inject::yaml {
@@ -146,8 +147,7 @@ struct DepthLimitReached {
 
 std::string depth_limit_message(const DepthLimitReached& stop) {
     // The reader's own text for this case says "bad file".
-    return "yaml-cpp: error at line " + std::to_string(stop.line + 1) + ", column " + std::to_string(stop.column + 1) +
-           ": collections nested too deeply (the YAML reader stops at " + std::to_string(stop.depth) + " levels)";
+    return messages::fill(messages::sidecar::nested_too_deeply, stop.line + 1, stop.column + 1, stop.depth);
 }
 
 // Reads `text` with the YAML reader; `depth_limit` tells where the reader
@@ -162,17 +162,17 @@ std::string depth_limit_message(const DepthLimitReached& stop) {
         }
     } catch (const YAML::DeepRecursion& error) {
         depth_limit = DepthLimitReached{error.mark.pos, error.mark.line, error.mark.column, error.depth()};
-        return fail(depth_limit_message(*depth_limit));
+        return fail(ErrorKind::limit, depth_limit_message(*depth_limit));
     } catch (const YAML::Exception& error) {
-        return fail(std::string(error.what()));
+        return fail(ErrorKind::sidecar, error.what());
     } catch (const SecondDocument&) {
-        return fail("the sidecar holds more than one YAML document");
+        return fail(ErrorKind::sidecar, messages::sidecar::several_documents);
     } catch (const std::bad_alloc&) {
-        return fail("out of memory while reading the sidecar YAML");
+        return fail(ErrorKind::limit, messages::sidecar::out_of_memory);
     } catch (const std::exception& error) {
-        return fail(std::string(error.what()));
+        return fail(ErrorKind::sidecar, error.what());
     } catch (...) {
-        return fail("the YAML reader failed for an unknown reason");
+        return fail(ErrorKind::unclassified, messages::sidecar::reader_failed);
     }
     return tree;
 }
@@ -246,7 +246,7 @@ std::optional<std::string> refuse_deep_flow_nesting(std::string_view text) try {
 
 Result<Tree> parse_yaml_tree(std::string_view text) {
     if (auto checked = check_yaml_characters(text); !checked) return forward_error(std::move(checked));
-    if (auto refused = refuse_deep_flow_nesting(text)) return fail(std::move(*refused));
+    if (auto refused = refuse_deep_flow_nesting(text)) return fail(ErrorKind::limit, *refused);
     std::optional<DepthLimitReached> depth_limit;
     return read_tree(text, depth_limit);
 }

@@ -181,7 +181,7 @@ TEST(TableFromCsvTest, TextWithoutANonBlankLineIsEmpty) {
     for (const char* csv : {"", "\n", "  \r\n\t\n", "\u3000"}) {
         auto table = table_from_csv(csv);
         ASSERT_FALSE(table.has_value()) << csv;
-        EXPECT_EQ(table.error(), Error("CSV is empty"));
+        EXPECT_EQ(table.error(), Error(ErrorKind::sidecar, "CSV is empty"));
     }
 }
 
@@ -197,7 +197,7 @@ TEST(TableRowsTextTest, JoinsCellsAndRowsWithoutTrimmingOrAFinalLineFeed) {
 
 TEST(BuildParagraphTest, CopiesTextOrFails) {
     auto entry = entry_of("paragraph");
-    EXPECT_EQ(build_paragraph(entry, 0), fail("paragraph injection requires text"));
+    EXPECT_EQ(build_paragraph(entry, 0), fail(ErrorKind::sidecar, "paragraph injection requires text"));
     entry.text = "";
     EXPECT_EQ(payload<ast::Paragraph>(build_paragraph(entry, 4)), (ast::Paragraph{"", "inj-paragraph-4"}));
     entry.text = "  Body  ";
@@ -206,7 +206,7 @@ TEST(BuildParagraphTest, CopiesTextOrFails) {
 
 TEST(BuildFigureTest, CopiesFieldsAndMergesAlignmentIntoHints) {
     auto entry = entry_of("figure");
-    EXPECT_EQ(build_figure(entry, 2), fail("figure injection requires src"));
+    EXPECT_EQ(build_figure(entry, 2), fail(ErrorKind::sidecar, "figure injection requires src"));
     entry.src = "img/a.png";
     entry.alt = "Alt";
     entry.caption = "Cap";
@@ -238,7 +238,7 @@ TEST(BuildFigureTest, HasNoHintsWithoutThemOrWithAnEmptyMapping) {
 
 TEST(BuildCodeBlockTest, TakesContentBeforeCode) {
     auto entry = entry_of("code_block");
-    EXPECT_EQ(build_code_block(entry, 0), fail("code_block injection requires content or code"));
+    EXPECT_EQ(build_code_block(entry, 0), fail(ErrorKind::sidecar, "code_block injection requires content or code"));
     entry.code = "from code";
     EXPECT_EQ(payload<ast::CodeBlockNode>(build_code_block(entry, 0)).content, "from code");
     entry.content = "";
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildTableTest, FailsWithoutACompleteSource) {
-    const Error missing("table injection requires data_source, csv, or headers+rows");
+    const Error missing(ErrorKind::sidecar, "table injection requires data_source, csv, or headers+rows");
     EXPECT_EQ(build_table(table_entry(std::nullopt, std::nullopt, std::nullopt, std::nullopt, Texts{"C"}), 0),
               fail(missing));
     EXPECT_EQ(build_table(table_entry(std::nullopt, std::nullopt, Texts{"A"}, std::nullopt, std::nullopt), 0),
@@ -322,7 +322,7 @@ TEST(BuildTableTest, FailsWithoutACompleteSource) {
     EXPECT_EQ(build_table(table_entry(std::nullopt, std::nullopt, std::nullopt, Rows{{"1"}}, std::nullopt), 0),
               fail(missing));
     EXPECT_EQ(build_table(table_entry(std::nullopt, " \n", std::nullopt, std::nullopt, std::nullopt), 0),
-              fail("CSV is empty"));
+              fail(ErrorKind::sidecar, "CSV is empty"));
 }
 
 TEST(BuildTableTest, CopiesCaptionHintsAndId) {

@@ -227,10 +227,13 @@ VELLUMO_PRINT_CASE_BY_NAME(ProblemCase)
 
 class ProblemTest : public ::testing::TestWithParam<ProblemCase> {};
 
+// Every problem of the table is the SIDECAR's.
+Error sidecar_error(Error error) { return std::move(error).with_kind(ErrorKind::sidecar); }
+
 TEST_P(ProblemTest, StrictModeFailsWithTheChain) {
     auto run_result = run(GetParam().sidecar, true);
     ASSERT_FALSE(run_result.result.has_value());
-    EXPECT_EQ(run_result.result.error(), GetParam().strict_error);
+    EXPECT_EQ(run_result.result.error(), sidecar_error(GetParam().strict_error));
     EXPECT_EQ(run_result.warnings, "");
 }
 
@@ -238,7 +241,7 @@ TEST_P(ProblemTest, LenientModeWarnsAndGoesOnOrFailsAlike) {
     auto run_result = run(GetParam().sidecar, false);
     if (GetParam().fails_in_lenient_mode) {
         ASSERT_FALSE(run_result.result.has_value());
-        EXPECT_EQ(run_result.result.error(), GetParam().strict_error);
+        EXPECT_EQ(run_result.result.error(), sidecar_error(GetParam().strict_error));
     } else {
         ASSERT_TRUE(run_result.result.has_value()) << run_result.result.error().message;
     }
@@ -355,7 +358,7 @@ TEST(InjectSidecarTest, LenientModeDropsTheCopyOnTheFirstError) {
         false);
     ASSERT_FALSE(run_result.result.has_value());
     EXPECT_EQ(run_result.result.error(),
-              Error("failed to apply injection #2 (figure)", {"figure injection requires src"}));
+              sidecar_error(Error("failed to apply injection #2 (figure)", {"figure injection requires src"})));
     EXPECT_EQ(run_result.warnings, "WARN: target list #5 not found in section 1; appending\n");
 }
 

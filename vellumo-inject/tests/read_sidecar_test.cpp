@@ -106,7 +106,8 @@ TEST_P(DecodeErrorTest, FailsWithTheDecoderMessageAsCause) {
     const auto& param = GetParam();
     auto root = read_sidecar(param.yaml);
     ASSERT_FALSE(root.has_value());
-    EXPECT_EQ(root.error(), Error("failed to extract injections from sidecar YAML", {param.cause}));
+    EXPECT_EQ(root.error(),
+              Error("failed to extract injections from sidecar YAML", {param.cause}).with_kind(ErrorKind::sidecar));
 }
 
 // An injections list with one entry whose target is `target`.
@@ -440,6 +441,7 @@ struct ParseErrorCase {
     const char* name;
     std::string yaml;
     std::string cause;
+    ErrorKind kind = ErrorKind::sidecar;
 };
 
 VELLUMO_PRINT_CASE_BY_NAME(ParseErrorCase)
@@ -449,7 +451,7 @@ class ParseErrorTest : public ::testing::TestWithParam<ParseErrorCase> {};
 TEST_P(ParseErrorTest, FailsWithTheReadersMessageAsCause) {
     auto root = read_sidecar(GetParam().yaml);
     ASSERT_FALSE(root.has_value());
-    EXPECT_EQ(root.error(), Error("failed to parse sidecar YAML", {GetParam().cause}));
+    EXPECT_EQ(root.error(), Error("failed to parse sidecar YAML", {GetParam().cause}).with_kind(GetParam().kind));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -469,7 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "character U+0000 at line 2, column 4 is not allowed in YAML text"},
         ParseErrorCase{"deep_nesting", std::string(100'000, '['),
                        "yaml-cpp: error at line 1, column 1: collections nested too deeply (the YAML reader "
-                       "stops at 500 levels)"}),
+                       "stops at 500 levels)",
+                       ErrorKind::limit}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST(RobustnessTest, RandomBytesFailToParse) {
     for (int i = 0; i < 100'000; ++i) bytes.push_back(static_cast<char>(random()));
     auto root = read_sidecar(bytes);
     ASSERT_FALSE(root.has_value());
-    EXPECT_EQ(root.error(), Error("failed to parse sidecar YAML", {"the sidecar text is not valid UTF-8"}));
+    const Error not_utf8("failed to parse sidecar YAML", {"the sidecar text is not valid UTF-8"});
+    EXPECT_EQ(root.error(), Error(not_utf8).with_kind(ErrorKind::sidecar));
 }
 
 TEST(RobustnessTest, RandomPrintableTextNeverCrashes) {

@@ -36,7 +36,8 @@ TEST(ValidateTargetKeysTest, StrictReportsTheKeysInByteOrder) {
     PrintedWarnings warnings;
     auto result = validate_target_keys(target_with_extra_keys({"colour", "after_para", "Zoom"}), true, warnings);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), Error("unsupported target selector key(s): Zoom, after_para, colour"));
+    EXPECT_EQ(result.error(),
+              Error(ErrorKind::sidecar, "unsupported target selector key(s): Zoom, after_para, colour"));
     EXPECT_EQ(warnings.str(), "");
 }
 
@@ -149,7 +150,7 @@ TEST_P(PlacementTest, StrictPlacesOrFailsWithoutChange) {
         EXPECT_EQ(ids(target_section.children), param.expected);
     } else {
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error(), Error(param.problem));
+        EXPECT_EQ(result.error(), Error(ErrorKind::sidecar, param.problem));
         EXPECT_EQ(ids(target_section.children), mixed_ids);
     }
     EXPECT_EQ(warnings.str(), "");

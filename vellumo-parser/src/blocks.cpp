@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::parser {
@@ -49,7 +50,7 @@ Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t fir
             content.end = index;
             return content;
         case BlockStart::indented:
-            return fail_at_line(index, "Paragraphs must not start with whitespace.");
+            return fail_at_line(index, messages::source::paragraph_indented);
         case BlockStart::ordered_list:
             block = read_ordered_list(body, index, number, lists++);
             break;
@@ -111,12 +112,12 @@ namespace {
 [[nodiscard]] Result<BulletRecord> make_record(const PatternMatch& bullet, std::size_t index,
                                                const BulletRecord* previous) {
     const std::size_t indentation = bullet.group(1).size();
-    if (indentation % 2 != 0) return fail_at_line(index, "Nested bullet indentation must use exact 2-space steps.");
+    if (indentation % 2 != 0) return fail_at_line(index, messages::source::bullet_indentation);
     if (indentation > 2 * max_bullet_level)
-        return fail_at_line(index, "Nested bullet list maximum depth is 3 levels (0..2 indentation levels).");
+        return fail_at_line(index, messages::source::bullet_too_deep);
     const std::size_t level = indentation / 2;
     if (previous && level > previous->level + 1)
-        return fail_at_line(index, "Nested bullet list level jump is not allowed.");
+        return fail_at_line(index, messages::source::bullet_jump);
     return BulletRecord{text::trim(bullet.group(2)), level, index};
 }
 
@@ -153,7 +154,7 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
     while (position < records.size()) {
         const BulletRecord& record = records[position];
         if (record.level < level) break;
-        if (record.level > level) return fail_at_line(record.line_index, "Invalid nested bullet structure.");
+        if (record.level > level) return fail_at_line(record.line_index, messages::source::bullet_structure);
 
         ast::ListItemNode item{owner.body.text_of(record.text), {}, bullet_item_id(owner.number, owner.list, position)};
         ++position;
@@ -193,7 +194,7 @@ Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std
     for (; index < body.size(); ++index) {
         const std::string_view line = body[index];
         if (text::is_blank(line)) break;
-        if (begins_with_space(line)) return fail_at_line(index, "Ordered list items must start at column 0.");
+        if (begins_with_space(line)) return fail_at_line(index, messages::source::ordered_item_indented);
         auto item = body.match(body.patterns.ordered_item, index);
         if (!item) return forward_error(std::move(item));
         if (!*item) break;
@@ -201,8 +202,7 @@ Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std
         auto written = parse_decimal((*item)->group(1));
         if (!written) return forward_error(std::move(written));
         if (*written != expected)
-            return fail_at_line(index, "Numbered list must be sequential: expected " + std::to_string(expected) +
-                                           ", got " + std::to_string(*written) + ".");
+            return fail_at_line(index, messages::source::list_jump, expected, *written);
         const std::size_t position = items.size();
         items.push_back({body.text_of(text::trim((*item)->group(2))), {}, ordered_item_id(number, list, position)});
         ++expected;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::parser {
@@ -28,12 +29,12 @@ std::size_t end_of_paragraph(const SourceLines& lines, std::size_t index, std::s
 }
 
 [[nodiscard]] Result<void> check_title_paragraph(const SourceLines& lines, std::size_t first, std::size_t end) {
-    if (first == end) return fail("Line 1: Missing Title Paragraph (line 1 must be Title).");
+    if (first == end) return fail(ErrorKind::source_rule, messages::source::missing_title);
     for (std::size_t index = first; index < end; ++index)
         if (begins_with_space(lines[index]))
-            return fail("Line 1: Title Paragraph lines must not start with whitespace.");
+            return fail(ErrorKind::source_rule, messages::source::title_indented);
     if (end - first > 2)
-        return fail("Line 1: Title Paragraph may contain maximum 2 lines (title + optional subtitle).");
+        return fail(ErrorKind::source_rule, messages::source::title_too_long);
     return {};
 }
 
@@ -87,16 +88,14 @@ const KnownKey* find_known_key(std::string_view key) {
     return nullptr;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 [[nodiscard]] Result<void> add_entry(ast::TextMap& metadata, std::string_view key, std::string_view value,
                                      std::size_t index) {
     if (value.empty())
-        return fail_at_line(index, "Metadata " + quoted(key) + " must have a non-empty value.");
+        return fail_at_line(index, messages::source::empty_metadata, key);
     const KnownKey* known = find_known_key(key);
-    if (!known) return fail_at_line(index, "Unknown metadata key " + quoted(key) + " is forbidden in v1.");
+    if (!known) return fail_at_line(index, messages::source::unknown_metadata, key);
     const bool inserted = metadata.try_emplace(std::string(known->stored), value).second;
-    if (!inserted) return fail_at_line(index, "Duplicate metadata key " + quoted(known->stored) + " is forbidden.");
+    if (!inserted) return fail_at_line(index, messages::source::duplicate_metadata, known->stored);
     return {};
 }
 
@@ -109,23 +108,24 @@ std::optional<std::string_view> present_value(const ast::TextMap& metadata, cons
 
 [[nodiscard]] Result<bool> matches(const Pattern& pattern, std::string_view value) {
     auto match = pattern.match(value);
-    if (!match) return fail("Cover validation error: " + match.error().message);
+    if (!match)
+        return fail(Error(match.error().kind, messages::fill(messages::source::cover_invalid, match.error().message)));
     return match->has_value();
 }
 
 [[nodiscard]] Result<void> validate_cover(const ast::TextMap& metadata, const Patterns& patterns) {
     if (!present_value(metadata, "Author"))
-        return fail("Cover validation error: missing mandatory metadata field 'Author'.");
+        return fail(ErrorKind::source_rule, messages::source::missing_author);
     const auto version = present_value(metadata, "Version");
-    if (!version) return fail("Cover validation error: missing mandatory metadata field 'Version'.");
+    if (!version) return fail(ErrorKind::source_rule, messages::source::missing_version);
     auto version_ok = matches(patterns.version, *version);
     if (!version_ok) return forward_error(std::move(version_ok));
-    if (!*version_ok) return fail("Cover validation error: 'Version' must match vYYYY.MM.DD or vYYYY.MM.DD-XXX.");
+    if (!*version_ok) return fail(ErrorKind::source_rule, messages::source::version_format);
     if (const auto language = metadata.find("Language"); language != metadata.end()) {
         auto language_ok = matches(patterns.language, language->second);
         if (!language_ok) return forward_error(std::move(language_ok));
         if (!*language_ok)
-            return fail("Cover validation error: 'Language' should be a short lowercase code like 'en' or 'hu'.");
+            return fail(ErrorKind::source_rule, messages::source::language_format);
     }
     return {};
 }
@@ -149,7 +149,7 @@ Result<ast::TextMap> read_cover_lines(const SourceLines& lines, std::size_t firs
         const std::string_view line = lines[index];
         if (text::is_blank(line)) continue;
         if (!begins_with_space(line))
-            return fail_at_line(index, "Cover Meta / Comment lines must start with at least one leading space.");
+            return fail_at_line(index, messages::source::cover_line_unindented);
         // Not blank, so something other than a space follows the indentation.
         const std::string_view rest = line.substr(line.find_first_not_of(' '));
         auto entry = match_on_line(patterns.cover_entry, rest, index);

@@ -24,7 +24,7 @@ SourceLines::SourceLines(std::string_view source)
 SourceLines split_lines(std::string_view source) { return SourceLines(source); }
 
 std::string line_message(std::size_t index, std::string_view text) {
-    std::string message = "Line " + std::to_string(index + 1) + ": ";
+    std::string message = messages::fill(messages::source::line_prefix, index + 1);
     message += text;
     return message;
 }
@@ -55,10 +55,10 @@ Result<void> check_line_rules(const SourceLines& lines) {
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::string_view line = lines[index];
         if (line.empty()) continue;
-        if (contains(line, '\t')) return fail_at_line(index, "Tab character is forbidden (spaces only).");
-        if (contains(line, '\r')) return fail_at_line(index, "Windows-style CR characters are forbidden.");
-        if (line.back() == ' ') return fail_at_line(index, "Trailing whitespace is forbidden.");
-        if (is_too_long(line)) return fail_at_line(index, "Maximum line length is 10_000 characters.");
+        if (contains(line, '\t')) return fail_at_line(index, messages::source::tab);
+        if (contains(line, '\r')) return fail_at_line(index, messages::source::carriage_return);
+        if (line.back() == ' ') return fail_at_line(index, messages::source::trailing_whitespace);
+        if (is_too_long(line)) return fail_at_line(index, messages::source::line_too_long);
     }
     return {};
 }
@@ -68,7 +68,7 @@ Result<void> check_utf8(std::string_view source, const SourceLines& lines) {
     // A line feed is never part of a multi-byte sequence, so the text is valid
     // exactly when every line is.
     for (std::size_t index = 0; index < lines.size(); ++index)
-        if (!text::is_valid_utf8(lines[index])) return fail_at_line(index, "Invalid UTF-8 byte sequence.");
+        if (!text::is_valid_utf8(lines[index])) return fail_at_line(index, messages::source::invalid_utf8);
     return {};
 }
 

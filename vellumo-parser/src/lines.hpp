@@ -9,6 +9,7 @@
 #include "patterns.hpp"
 #include "vellumo/ast/arena.hpp"
 #include "vellumo/error.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::parser {
 
@@ -43,8 +44,12 @@ SourceLines split_lines(std::string_view source);
 // "Line {N}: " followed by `text`, N being the 1-based number of line `index`.
 std::string line_message(std::size_t index, std::string_view text);
 
-inline std::unexpected<Error> fail_at_line(std::size_t index, std::string_view text) {
-    return fail(line_message(index, text));
+// A rule of the format broken on line `index`: `message` (which starts with
+// "Line {N}: ") with N and then `values` filled in.
+template <typename... Values>
+[[nodiscard]] std::unexpected<Error> fail_at_line(std::size_t index, messages::Message message,
+                                                  const Values&... values) {
+    return fail(ErrorKind::source_rule, messages::fill(message, index + 1, values...));
 }
 
 // The lines first..last (both included) as one slice of the source: lines are

@@ -9,6 +9,7 @@
 #include <pcre2.h>
 
 #include "lines.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::parser {
 
@@ -25,7 +26,7 @@ constexpr std::size_t jit_stack_max = 1024 * 1024;
 std::string engine_message(int code) {
     std::array<PCRE2_UCHAR, 256> buffer{};
     const int length = pcre2_get_error_message(code, buffer.data(), buffer.size());
-    if (length < 0) return "PCRE2 error " + std::to_string(code);
+    if (length < 0) return messages::fill(messages::source::engine_error, code);
     return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
 }
 
@@ -266,7 +267,8 @@ Result<Pattern> Pattern::compile(std::string name, std::string_view text, Patter
     std::uint32_t capture_count = 0;
     pcre2_pattern_info(engine->code.get(), PCRE2_INFO_CAPTURECOUNT, &capture_count);
     if (capture_count > PatternMatch::max_groups)
-        return fail("pattern has more than " + std::to_string(PatternMatch::max_groups) + " capture groups");
+        return fail(ErrorKind::unclassified,
+                    messages::fill(messages::source::too_many_groups, PatternMatch::max_groups));
 
     engine->context.reset(pcre2_match_context_create(nullptr));
     engine->data.reset(pcre2_match_data_create_from_pattern(engine->code.get(), nullptr));
@@ -295,7 +297,10 @@ Result<std::optional<PatternMatch>> Pattern::match(std::string_view subject) con
                            : pcre2_match(engine_->code.get(), bytes, subject.size(), 0, PCRE2_NO_UTF_CHECK,
                                          engine_->data.get(), engine_->context.get());
     if (result == PCRE2_ERROR_NOMATCH) return std::nullopt;
-    if (result < 0) return fail("Could not match the " + engine_->name + " pattern: " + engine_message(result) + ".");
+    // The engine gives up at its limits (steps, depth, memory), never on a rule of the format.
+    if (result < 0)
+        return fail(ErrorKind::limit,
+                    messages::fill(messages::source::match_failed, engine_->name, engine_message(result)));
 
     const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(engine_->data.get());
     std::array<std::string_view, PatternMatch::max_groups + 1> groups{};
@@ -360,7 +365,7 @@ Result<Patterns> Patterns::compile() {
 Result<std::optional<PatternMatch>> match_on_line(const Pattern& pattern, std::string_view subject,
                                                   std::size_t index) {
     auto match = pattern.match(subject);
-    if (!match) return fail(line_message(index, match.error().message));
+    if (!match) return fail(Error(match.error().kind, line_message(index, match.error().message)));
     return match;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "blocks.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 
 namespace vellumo::parser {
@@ -29,13 +30,13 @@ Result<bool> is_heading_line(const SourceLines& lines, std::size_t index, std::s
 
 Result<std::uint64_t> parse_decimal(std::string_view digits) {
     // The patterns never capture an empty run; the message covers other callers.
-    if (digits.empty()) return fail("cannot parse integer from empty string");
+    if (digits.empty()) return fail(ErrorKind::source_rule, messages::source::empty_number);
     constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t value = 0;
     for (const char c : digits) {
-        if (c < '0' || c > '9') return fail("invalid digit found in string");
+        if (c < '0' || c > '9') return fail(ErrorKind::source_rule, messages::source::invalid_digit);
         const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (max - digit) / 10) return fail("number too large to fit in target type");
+        if (value > (max - digit) / 10) return fail(ErrorKind::limit, messages::source::number_too_large);
         value = value * 10 + digit;
     }
     return value;
@@ -61,12 +62,11 @@ std::string dotted(const SectionComponents& components) {
         // largest 64-bit value.
         const std::uint64_t expected = *previous_sibling + 1;
         if (last != expected)
-            return fail_at_line(index, "Section numbering jump: expected " + std::to_string(expected) + ", got " +
-                                           std::to_string(last) + ".");
+            return fail_at_line(index, messages::source::section_jump, expected, last);
         return {};
     }
-    if (top_level && last > 1) return fail_at_line(index, "First section under ROOT must start with 0 or 1.");
-    if (!top_level && last != 1) return fail_at_line(index, "First subsection must start with 1.");
+    if (top_level && last > 1) return fail_at_line(index, messages::source::first_section);
+    if (!top_level && last != 1) return fail_at_line(index, messages::source::first_subsection);
     return {};
 }
 
@@ -84,14 +84,15 @@ std::size_t SectionComponentsHash::operator()(const SectionComponents& component
 
 Result<void> SectionNumbering::record(const SectionComponents& components, std::string_view normalised,
                                       std::size_t index) {
-    if (components.size() > max_section_level) return fail_at_line(index, "Section nesting too deep.");
+    if (components.size() > max_section_level)
+        return fail(ErrorKind::limit, messages::fill(messages::source::section_too_deep, index + 1));
     if (!numbers_read_.insert(components).second)
-        return fail_at_line(index, "Duplicate section number '" + std::string(normalised) + "' is forbidden.");
+        return fail_at_line(index, messages::source::duplicate_section, normalised);
 
     const SectionComponents parent(components.begin(), components.end() - 1);
     const bool top_level = parent.empty();
     if (!top_level && !numbers_read_.contains(parent))
-        return fail_at_line(index, "Invalid hierarchy: parent section '" + dotted(parent) + "' is missing.");
+        return fail_at_line(index, messages::source::missing_parent, dotted(parent));
 
     const std::uint64_t last = components.back();
     const auto previous = last_child_.find(parent);
@@ -199,7 +200,7 @@ Result<ast::NodeList> parse_body(const BodyView& body) {
         }
         auto is_heading = body.is_heading_line(index);
         if (!is_heading) return forward_error(std::move(is_heading));
-        if (!*is_heading) return fail_at_line(index, "Content outside sections is not allowed.");
+        if (!*is_heading) return fail_at_line(index, messages::source::outside_sections);
         auto read = read_section(body, index, numbering);
         if (!read) return forward_error(std::move(read));
         sections.emplace_back(ast::Boxed<ast::SectionNode>(std::move(read->section), body.arena));

@@ -2,6 +2,7 @@
 
 #include "page.hpp"
 #include "page_size_limit.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::render {
 
@@ -9,7 +10,7 @@ Result<std::string> render_html(const ast::Document& document, const RenderInput
     try {
         return render_document(document, inputs);
     } catch (const PageTooLarge&) {
-        return fail(std::string(page_too_large_message));
+        return fail(ErrorKind::limit, messages::render::page_too_large);
     }
 }
 
@@ -21,7 +22,7 @@ Result<std::string> render_html(const ast::Document& document, const RenderInput
         return render_document(document, inputs, &places);
     } catch (const PageTooLarge&) {
         sections.clear();
-        return fail(std::string(page_too_large_message));
+        return fail(ErrorKind::limit, messages::render::page_too_large);
     }
 }
 
@@ -31,7 +32,7 @@ Result<void> render_html(const ast::Document& document, const RenderInputs& inpu
         write_page(document, inputs, out);
         return {};
     } catch (const PageTooLarge&) {
-        return fail(std::string(page_too_large_message));
+        return fail(ErrorKind::limit, messages::render::page_too_large);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "page_budget.hpp"
 #include "sandbox.hpp"
 #include "templates.hpp"
+#include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/open_file.hpp"
 
 namespace vellumo::render {
@@ -95,7 +96,7 @@ private:
         if (*file) {
             // The size is known before a byte is read: a file that cannot fit
             // into the page is not read at all.
-            if (!budget_.fits(role, (*file)->size())) return fail(std::string(page_too_large_message));
+            if (!budget_.fits(role, (*file)->size())) return fail(ErrorKind::limit, messages::render::page_too_large);
             if (auto read = reader(std::move(**file))) {
                 budget_.take(role, read->size());
                 contents = std::move(*read);

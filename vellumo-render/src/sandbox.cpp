@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::render {
 
@@ -80,13 +81,13 @@ Result<std::optional<file_io::OpenFile>> Sandbox::open(InputRole role, std::stri
 
 Error outside_sandbox_error(std::string_view role, std::string_view path, const fs::path& boundary) {
     if (boundary.empty())
-        return Error("--sandbox: " + std::string(role) + " outside the render root: " + std::string(path));
-    return Error("--sandbox: " + std::string(role) + " outside the project directory " +
-                 file_io::path_to_utf8(boundary) + ": " + std::string(path));
+        return Error(ErrorKind::sandbox, messages::fill(messages::sandbox::outside_render_root, role, path));
+    return Error(ErrorKind::sandbox,
+                 messages::fill(messages::sandbox::outside_project, role, file_io::path_to_utf8(boundary), path));
 }
 
 Error hard_linked_error(std::string_view role, std::string_view path) {
-    return Error("--sandbox: " + std::string(role) + " has more than one hard link: " + std::string(path));
+    return Error(ErrorKind::sandbox, messages::fill(messages::sandbox::hard_linked, role, path));
 }
 
 }  // namespace vellumo::render

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct Error {
     explicit Error(std::string msg) : message(std::move(msg)) {}
     Error(std::string msg, std::vector<std::string> chain)
         : message(std::move(msg)), causes(std::move(chain)) {}
+    // An error of `error_kind`, made where the failure is found.
+    Error(ErrorKind error_kind, std::string_view msg) : message(msg), kind(error_kind) {}
 
     // Returns a new error whose message is `context` and whose causes are this
     // error's message followed by its own causes.
@@ -58,6 +61,10 @@ using Result = std::expected<T, Error>;
 }
 [[nodiscard]] inline std::unexpected<Error> fail(Error error) {
     return std::unexpected<Error>(std::move(error));
+}
+// The same, for an error of `kind`: `return fail(ErrorKind::usage, text)`.
+[[nodiscard]] inline std::unexpected<Error> fail(ErrorKind kind, std::string_view message) {
+    return std::unexpected<Error>(Error(kind, message));
 }
 
 // Hands a failed result's error on, unchanged, from a function whose own

@@ -14,6 +14,7 @@
 #include "serve/preview_build.hpp"
 #include "serve/rebuild_loop.hpp"
 #include "serve/stop_signals.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::cli {
 
@@ -45,15 +46,14 @@ PreviewBuild build_or_report(const ServeCommand& command, const FileWatcher& wat
     try {
         return build_preview(command);
     } catch (const std::bad_alloc&) {
-        return PreviewBuild{fail("out of memory"), {}, watcher.watched()};
+        return PreviewBuild{fail(ErrorKind::limit, messages::cli::out_of_memory), {}, watcher.watched()};
     }
 }
 
 // A --host other than this machine's own address lets other machines in.
 void warn_of_network_address(const std::string& host, std::ostream& err) {
     if (http::is_loopback_host(host)) return;
-    err << "WARN: --host " << host << " is not a loopback address: the preview is reachable from the network\n"
-        << std::flush;
+    err << messages::fill(messages::serve::network_address, host) << '\n' << std::flush;
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ Result<void> run_serve(const ServeCommand& command, std::ostream& out, std::ostr
     (*server)->stop();
     rebuild.join();
     http.join();
-    if (server_failed) return fail("the preview server stopped accepting connections");
+    if (server_failed) return fail(ErrorKind::unclassified, messages::serve::server_stopped);
     return {};
 }
 

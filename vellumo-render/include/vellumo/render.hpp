@@ -205,7 +205,7 @@ struct LoadOptions {
 // against `render_root`. Files that are absent, unreadable, not regular files
 // or not UTF-8 fall back silently. Fails in the sandbox, naming the first
 // path that leads outside it; and when a template, style sheet or image is
-// larger than what is left of the page's 2 GiB (page_too_large_message),
+// larger than what is left of the page's 2 GiB (an error of ErrorKind::limit),
 // before it is read.
 [[nodiscard]] Result<RenderInputs> load_render_inputs(const ast::Document& document,
                                                       const std::filesystem::path& render_root,
@@ -214,12 +214,9 @@ struct LoadOptions {
 // ---------------------------------------------------------------------------
 // Rendering
 
-// The error of a page over the size limit.
-inline constexpr std::string_view page_too_large_message = "the HTML page would exceed 2 GiB";
-
 // Renders the whole self-contained HTML page from the tree and the files that
 // load_render_inputs read for it; reads no file and prints nothing. Fails only
-// when the page would exceed 2 GiB (templates that repeat a placeholder
+// (ErrorKind::limit) when the page would exceed 2 GiB (templates that repeat a placeholder
 // multiply the size of what they wrap at every level of nesting).
 [[nodiscard]] Result<std::string> render_html(const ast::Document& document, const RenderInputs& inputs);
 

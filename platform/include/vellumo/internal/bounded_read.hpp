@@ -12,15 +12,9 @@
 #include <string_view>
 
 #include "vellumo/error.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::file_io {
-
-// Why a file that grew while it was read is not used.
-inline constexpr std::string_view grown_file_message = "the file grew while it was read";
-
-// Why a file that reported 0 bytes but yields some (procfs, sysfs) is not
-// used: it is not a file of stored bytes.
-inline constexpr std::string_view unstored_file_message = "not a regular file";
 
 // Reads through `read_some(buffer, count)`, which returns Result<std::size_t>
 // with 0 at the end, into `bytes` (with append(const char*, std::size_t)), a
@@ -37,7 +31,10 @@ template <typename ReadSome, typename Bytes>
         if (!count) return forward_error(std::move(count));
         if (*count == 0) return {};
         total += *count;
-        if (total > size) return fail(std::string(size == 0 ? unstored_file_message : grown_file_message));
+        // A file that reported 0 bytes but yields some (procfs, sysfs) is not
+        // a file of stored bytes; one that reported more grew while it was read.
+        if (total > size && size == 0) return fail(ErrorKind::not_a_file, messages::files::not_regular);
+        if (total > size) return fail(ErrorKind::input_file, messages::files::file_grew);
         bytes.append(buffer, *count);
     }
 }

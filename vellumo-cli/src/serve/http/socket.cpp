@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "vellumo/internal/file_io.hpp"
+#include "vellumo/internal/messages.hpp"
 
 namespace vellumo::cli::serve::http {
 
@@ -129,7 +130,7 @@ void Socket::close() {
 }
 
 Result<Socket> listen_on(const std::string& host, int port) {
-    const std::string where = "failed to listen on " + host + ":" + std::to_string(port);
+    const std::string where = messages::fill(messages::serve::listen_failed, host, port);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -138,7 +139,7 @@ Result<Socket> listen_on(const std::string& host, int port) {
     const std::string service = std::to_string(port);
     if (const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0)
         return fail(Error(address_error_text(rc)).wrap(where));
-    Result<Socket> listener = fail(where);
+    Result<Socket> listener = fail(ErrorKind::unclassified, where);
     for (const addrinfo* at = found; at != nullptr; at = at->ai_next) {
         listener = listen_on_address(*at);
         if (listener) break;
