@@ -7,7 +7,7 @@ _vellumo_cli() {
     local cur="${COMP_WORDS[COMP_CWORD]}"
     local prev=""
     ((COMP_CWORD > 0)) && prev="${COMP_WORDS[COMP_CWORD - 1]}"
-    local commands="parse build init serve help"
+    local commands="parse build check init serve help"
 
     # The command is the first word after the program that is not an option.
     local command="" i
@@ -23,6 +23,7 @@ _vellumo_cli() {
         "") options="-h --help -V --version" ;;
         parse) options="-h --help -o --o" ;;
         build) options="-h --help --sidecar -o --o --base-json --final-json --no-strict --sandbox" ;;
+        check) options="-h --help --sidecar --format --deny-warnings --sandbox --pin --fix" ;;
         init) options="-h --help --force --minimal" ;;
         serve) options="-h --help --sidecar --no-strict --sandbox --port --host --allow-host" ;;
         help) options="-h --help" ;;
@@ -31,6 +32,10 @@ _vellumo_cli() {
 
     # Options that take a path.
     case "$prev" in
+        --format)
+            mapfile -t COMPREPLY < <(compgen -W "text json" -- "$cur")
+            return 0
+            ;;
         --port | --host | --allow-host)
             # A number, an address or a name: nothing to offer.
             COMPREPLY=()
@@ -58,7 +63,7 @@ _vellumo_cli() {
                 COMPREPLY=()
             fi
             ;;
-        parse | build | serve)
+        parse | build | serve | check)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;

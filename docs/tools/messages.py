@@ -25,7 +25,7 @@ import sys
 CATALOG = "ast/src/shared/vellumo/internal/messages.hpp"
 SOURCE_DIRS = ["ast/src", "ast/include", "platform/src", "platform/include", "vellumo-parser/src",
                "vellumo-parser/include", "vellumo-inject/src", "vellumo-inject/include", "vellumo-render/src",
-               "vellumo-render/include", "vellumo-cli/src"]
+               "vellumo-render/include", "vellumo-check/src", "vellumo-check/include", "vellumo-cli/src"]
 
 # Sink name: the index of its message argument (None: every argument).
 SINKS = {"fail": None, "Error": None, "fail_at_line": None, "wrap": 0, "forward_error": 1,

@@ -49,6 +49,13 @@ bool styles_level(const render::StyleSheets& styles, const std::string& level) {
     return false;
 }
 
+bool styles_some_level(const render::StyleSheets& styles) {
+    for (const auto* sheet : {&styles.reset, &styles.variables, &styles.layout, &styles.blocks, &styles.header,
+                              &styles.cover})
+        if (*sheet && (*sheet)->find("admonition-") != std::string::npos) return true;
+    return false;
+}
+
 struct RenderLinter {
     const LintInputs& inputs;
     std::vector<Diagnostic>& out;
@@ -82,8 +89,10 @@ struct RenderLinter {
         }
     }
 
+    // Only a page whose style sheets style some admonition level: without
+    // any, every admonition is plain by the writer's choice.
     void unstyled_levels() const {
-        if (!inputs.final_tree) return;
+        if (!inputs.final_tree || !styles_some_level(inputs.render_inputs->styles)) return;
         std::set<std::string> seen;
         for_each_node(*inputs.final_tree, [&](const ast::Node& node) {
             const auto* admonition = node.get_if<ast::AdmonitionNode>();

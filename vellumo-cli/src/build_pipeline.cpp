@@ -57,10 +57,12 @@ template <typename Text, typename ReadFile>
     return std::move(*text);
 }
 
-[[nodiscard]] Result<ast::Document> parse_source(const BuildInputs& inputs, std::vector<FileLookedUp>& files) {
+[[nodiscard]] Result<ast::Document> parse_source(const BuildInputs& inputs, BuildResult& result) {
     auto source = read_text<ast::SharedText>(inputs, source_role, inputs.input_file, messages::cli::read_input_file,
-                                             files, [](file_io::OpenFile&& file) { return std::move(file).shared_text(); });
+                                             result.files,
+                                             [](file_io::OpenFile&& file) { return std::move(file).shared_text(); });
     if (!source) return forward_error(std::move(source));
+    result.source = *source;  // shares the bytes
     return parser::parse_document(*std::move(source));
 }
 
@@ -70,7 +72,8 @@ template <typename Text, typename ReadFile>
         read_text<std::string>(inputs, sidecar_role, *inputs.sidecar_file, messages::cli::read_sidecar_file,
                                result.files, [](file_io::OpenFile&& file) { return std::move(file).text(); });
     if (!sidecar) return forward_error(std::move(sidecar));
-    return inject::inject_sidecar(base, *sidecar, inputs.strict,
+    result.sidecar_text = std::move(*sidecar);
+    return inject::inject_sidecar(base, result.sidecar_text, inputs.strict,
                                   [&result](const inject::Warning& warning) { result.warnings.push_back(warning); });
 }
 
@@ -101,7 +104,7 @@ const ast::Document* BuildResult::final_tree() const {
 
 BuildResult build_document(const BuildInputs& inputs, PageOutput page_output) {
     BuildResult result;
-    auto base = parse_source(inputs, result.files);
+    auto base = parse_source(inputs, result);
     if (!base) return std::move(stop(result, BuildStage::source, std::move(base.error())));
     result.base = std::move(*base);
 

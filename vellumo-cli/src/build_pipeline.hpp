@@ -42,6 +42,8 @@ struct FileLookedUp {
 };
 
 struct BuildResult {
+    ast::SharedText source;                 // the source's text, which the BASE tree's texts are parts of
+    std::string sidecar_text;               // the SIDECAR file's text, once read
     std::optional<ast::Document> base;      // the BASE tree, once the source is parsed
     std::optional<ast::Document> injected;  // the FINAL tree, when there is a SIDECAR file
     std::optional<render::RenderInputs> render_inputs;

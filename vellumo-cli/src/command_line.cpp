@@ -32,6 +32,13 @@ constexpr const char* serve_footer =
     "changes; open pages reload in place and keep their scroll position. A failed build is shown above\n"
     "the last good page until the next build succeeds. Stop with Ctrl-C.";
 
+constexpr const char* check_about = "Report every problem of a project without writing anything";
+constexpr const char* check_footer =
+    "Builds the page as `build` does, without writing it, and reports the source's first error, every SIDECAR\n"
+    "problem, every file the page falls back from, and the hazards the lints find, one per line as\n"
+    "FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE] with a hint below. Exit status: 0 without errors, 1 with an\n"
+    "error (or a warning under --deny-warnings), 2 for a usage error.";
+
 // Raw argument values, UTF-8; paths are taken exactly as typed.
 struct Values {
     std::string parse_input, parse_o;
@@ -43,6 +50,11 @@ struct Values {
     std::vector<std::string> serve_allowed_hosts;
     bool serve_no_strict = false;
     bool serve_sandbox = false;
+    std::string check_input = ".", check_sidecar, check_format = "text";
+    bool check_deny_warnings = false;
+    bool check_sandbox = false;
+    bool check_pin = false;
+    bool check_fix = false;
     std::string init_path;
     bool init_force = false;
     bool init_minimal = false;
@@ -60,12 +72,16 @@ struct Definition {
     CLI::App* build = nullptr;
     CLI::App* init = nullptr;
     CLI::App* serve = nullptr;
+    CLI::App* check = nullptr;
     CLI::App* help = nullptr;
     CLI::Option* build_sidecar = nullptr;
     CLI::Option* build_o = nullptr;
     CLI::Option* build_base_json = nullptr;
     CLI::Option* build_final_json = nullptr;
     CLI::Option* serve_sidecar = nullptr;
+    CLI::Option* check_sidecar = nullptr;
+
+    void define_check(Values& v);
 
     explicit Definition(Values& v) {
         app.set_version_flag("-V,--version", program_version);
@@ -131,10 +147,29 @@ struct Definition {
                 },
                 "", "host name"));
 
+        define_check(v);
+
         help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
         value_option(*help, "subcommand", v.help_topic, "SUBCOMMAND", "The subcommand whose help to print");
     }
 };
+
+void Definition::define_check(Values& v) {
+    check = app.add_subcommand("check", check_about);
+    check->footer(check_footer);
+    value_option(*check, "input", v.check_input, "INPUT",
+                 "Input TEXT file or project directory (default: the current directory)");
+    check_sidecar = value_option(*check, "--sidecar", v.check_sidecar, "SIDECAR", "Optional SIDECAR YAML file");
+    value_option(*check, "--format", v.check_format, "FORMAT", "text (default) or json")
+        ->check(CLI::IsMember({"text", "json"}));
+    check->add_flag("--deny-warnings", v.check_deny_warnings, std::string("Exit with status 1 on a warning too"));
+    check->add_flag("--sandbox", v.check_sandbox,
+                    std::string("Only read the files the page is made from inside the project you named (see the Guide)"));
+    check->add_flag("--pin", v.check_pin,
+                    std::string("Record the text each injection stands at in SIDECAR/placements.lock"));
+    check->add_flag("--fix", v.check_fix,
+                    std::string("Move injections whose text moved back under it (rewrites only their positions)"));
+}
 
 std::optional<std::filesystem::path> optional_path(const CLI::Option* option, const std::string& value) {
     if (option->count() == 0) return std::nullopt;
@@ -153,7 +188,7 @@ CommandLine print_help_topic(const Definition& d, const std::string& topic, std:
         out << program_help(d);
         return {std::nullopt, 0};
     }
-    for (const CLI::App* sub : {d.parse, d.build, d.init, d.serve, d.help}) {
+    for (const CLI::App* sub : {d.parse, d.build, d.init, d.serve, d.check, d.help}) {
         if (sub->get_name() == topic) {
             out << sub->help(program_name);
             return {std::nullopt, 0};
@@ -234,6 +269,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::ostrea
         return {ServeCommand{path_from_utf8(v.serve_input), optional_path(d.serve_sidecar, v.serve_sidecar),
                              v.serve_no_strict, v.serve_sandbox, v.serve_host, v.serve_port, v.serve_allowed_hosts},
                 0};
+    }
+    if (d.check->parsed()) {
+        CheckCommand check{path_from_utf8(v.check_input), optional_path(d.check_sidecar, v.check_sidecar)};
+        check.format = v.check_format == "json" ? CheckCommand::Format::json : CheckCommand::Format::text;
+        check.deny_warnings = v.check_deny_warnings;
+        check.sandbox = v.check_sandbox;
+        check.pin = v.check_pin;
+        check.fix = v.check_fix;
+        return {check, 0};
     }
     return print_help_topic(d, v.help_topic, out, err);
 }

@@ -42,13 +42,26 @@ struct ServeCommand {
     std::vector<std::string> allowed_hosts;  // names answered besides IP addresses and localhost
 };
 
+// `check`: builds like `build` without writing the page or the trees, and
+// reports every problem it finds.
+struct CheckCommand {
+    enum class Format { text, json };
+    std::filesystem::path input = ".";
+    std::optional<std::filesystem::path> sidecar;
+    Format format = Format::text;
+    bool deny_warnings = false;
+    bool sandbox = false;
+    bool pin = false;  // record where each injection stands
+    bool fix = false;  // move injections whose text moved back under it
+};
+
 struct InitCommand {
     std::filesystem::path path;
     bool force = false;
     bool minimal = false;  // the minimal project and its theme instead of the sample
 };
 
-using Command = std::variant<ParseCommand, BuildCommand, InitCommand, ServeCommand>;
+using Command = std::variant<ParseCommand, BuildCommand, InitCommand, ServeCommand, CheckCommand>;
 
 // Either a command to run, or the exit status of a run that ended in the
 // argument parser (help or version printed: 0; usage error: 2).

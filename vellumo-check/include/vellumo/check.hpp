@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ enum class Severity { error, warning, note };
 
 // "error", "warning", "note".
 std::string_view severity_name(Severity severity);
+
+// Every code a diagnostic may have, each documented in the Guide.
+std::span<const std::string_view> diagnostic_codes();
 
 // A place in a text file: 1-based line and column, the column counted in
 // characters (code points). Line 0 means the file as a whole.

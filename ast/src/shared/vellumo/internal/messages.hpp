@@ -105,6 +105,14 @@ inline constexpr Message network_address =
     "WARN: --host {host} is not a loopback address: the preview is reachable from the network";
 }  // namespace serve
 
+// check's pins (check --pin, check --fix).
+namespace check {
+inline constexpr Message write_lock = "failed to write the lock of pins: {path}";
+inline constexpr Message read_lock = "failed to read the lock of pins: {path}";
+inline constexpr Message fix_sidecar = "failed to fix the SIDECAR file: {path}";
+inline constexpr Message sidecar_changed = "the SIDECAR file changed since check read it; nothing was rewritten";
+}  // namespace check
+
 // Causes from the system: the file layer's reasons, under a message above.
 namespace files {
 inline constexpr Message os_error = "{reason} (os error {number})";

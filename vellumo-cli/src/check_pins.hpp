@@ -1,0 +1,28 @@
+#pragma once
+
+// `check`'s pins: the lock beside the SIDECAR file written (--pin), compared
+// with the source, and the positions of moved entries rewritten (--fix).
+
+#include <vector>
+
+#include "build_pipeline.hpp"
+#include "command_line.hpp"
+#include "vellumo/check.hpp"
+#include "vellumo/sidecar_outline.hpp"
+
+namespace vellumo::cli {
+
+// What the pins say about one build. With --pin the lock is written first
+// (so nothing has drifted); without a lock there is nothing to compare.
+[[nodiscard]] Result<std::vector<check::Diagnostic>> pin_diagnostics(const CheckCommand& command,
+                                                                    const BuildInputs& inputs,
+                                                                    const BuildResult& result,
+                                                                    const inject::SidecarOutline& outline);
+
+// --fix: rewrites the position numbers of every moved entry in the SIDECAR
+// file, no other byte, and writes the lock anew. Refuses when the SIDECAR file
+// changed since the build read it. Gives whether anything was rewritten.
+[[nodiscard]] Result<bool> fix_moved_entries(const BuildInputs& inputs, const BuildResult& result,
+                                             const inject::SidecarOutline& outline);
+
+}  // namespace vellumo::cli
