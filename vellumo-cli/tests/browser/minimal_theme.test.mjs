@@ -122,9 +122,12 @@ after(async () => {
   if (workDir) rmSync(workDir, { recursive: true, force: true });
 });
 
-async function show(width, colorScheme) {
+// Links fade between colours when the scheme changes, and the colours are read
+// at once: pages are shown with reduced motion, which switches the fading off
+// (the test of reduced motion itself sets it both ways).
+async function show(width, colorScheme, reducedMotion = 'reduce') {
   await page.setViewportSize({ width, height: 800 });
-  await page.emulateMedia({ media: 'screen', colorScheme, reducedMotion: 'no-preference' });
+  await page.emulateMedia({ media: 'screen', colorScheme, reducedMotion });
 }
 
 async function axeViolations() {
