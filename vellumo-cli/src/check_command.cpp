@@ -1,6 +1,7 @@
 #include "check_command.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -38,14 +39,17 @@ std::string_view sample_file(std::string_view path) {
 
 // Paths below the current directory are shown relative to it, as compilers
 // show them, others whole.
-std::string shown_path(const fs::path& path) {
+std::function<std::string(const fs::path&)> path_shower() {
     std::error_code ec;
-    const fs::path here = fs::current_path(ec);
-    if (!ec) {
-        const fs::path relative = path.lexically_proximate(here);
-        if (!relative.empty() && *relative.begin() != "..") return display(relative);
-    }
-    return display(path);
+    fs::path here = fs::current_path(ec);
+    if (ec) here.clear();
+    return [here = std::move(here)](const fs::path& path) {
+        if (!here.empty()) {
+            const fs::path relative = path.lexically_proximate(here);
+            if (!relative.empty() && *relative.begin() != "..") return display(relative);
+        }
+        return display(path);
+    };
 }
 
 check::LintInputs lint_inputs(const BuildInputs& inputs, const BuildResult& result) {
@@ -128,6 +132,7 @@ Result<int> run_check(const CheckCommand& command, std::ostream& out) {
     }
     auto diagnostics = diagnose(command, *inputs, result, outline);
     if (!diagnostics) return forward_error(std::move(diagnostics));
+    const auto shown_path = path_shower();
     out << (command.format == CheckCommand::Format::json ? check::format_json(*diagnostics, shown_path)
                                                          : check::format_text(*diagnostics, shown_path))
         << std::flush;
