@@ -27,7 +27,7 @@ run_browser_test() {
 # shows its own /proc/self/maps, a regular file with a size, and reserves the
 # guest's address space up front, so an address-space limit (ulimit -v) ends
 # the emulator, not the program's allocation.
-VELLUMO_QEMU_SKIPPED_TESTS="OpenFiles.ProcFilesOfSizeZeroAreNotRegularFiles:ServeHostileTest.ARebuildOutOfMemoryIsAFailedBuild:MemoryLimit.*"
+VELLUMO_QEMU_SKIPPED_TESTS="OpenFiles.ProcFilesOfSizeZeroAreNotRegularFiles:ServeHostileTest.ARebuildOutOfMemoryIsAFailedBuild:MemoryLimit.*:BoundedReads.FilesOfSizeZeroThatYieldBytesAreNotRegularFiles"
 
 case "$mode" in
   default)
@@ -84,7 +84,7 @@ case "$mode" in
     scope="${2:-all}"
     if [ "$scope" = e2e ]; then
       VELLUMO_ARM64_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/scripts/build-arm64.sh" \
-        --target vellumo-cli cli_e2e_tests serve_e2e_tests vellumo-embed-example
+        --target vellumo-cli cli_e2e_tests serve_e2e_tests init_minimal_e2e_tests vellumo-embed-example
     else
       VELLUMO_ARM64_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/scripts/build-arm64.sh"
     fi
