@@ -135,11 +135,18 @@ Run build_case(std::string source, std::string sidecar = {}) {
     };
 }
 
-std::vector<Case> all_cases() {
-    std::vector<Case> cases;
-    const auto add = [&cases](std::string name, Prepare prepare) { cases.push_back({std::move(name), std::move(prepare)}); };
+// Collects the cases, add(name, prepare), in the order they run and are listed.
+class CaseList {
+public:
+    void operator()(std::string name, Prepare prepare) { cases_.push_back({std::move(name), std::move(prepare)}); }
+    std::vector<Case> take() && { return std::move(cases_); }
 
-    // The TEXT parser.
+private:
+    std::vector<Case> cases_;
+};
+
+// The TEXT parser and the tree's JSON text.
+void add_parser_cases(CaseList& add) {
     add("parse/long-words", [](std::size_t n) { return parse_case(long_words(n, "w", 10'000).source); });
     add("parse/long-words-over-limit", [](std::size_t n) { return parse_case(long_words(n, "w", 10'001).source); });
     add("parse/dotted-lines", [](std::size_t n) { return parse_case(dotted_lines(n).source); });
@@ -157,8 +164,10 @@ std::vector<Case> all_cases() {
         auto document = std::make_shared<ast::Document>(parse_or_throw(many_sections(n).source));
         return Run([document] { return ast::to_json(*document).size(); });
     });
+}
 
-    // The injector.
+// The injector and the YAML reader.
+void add_injector_cases(CaseList& add) {
     for (const char* selectors : {"append", "prepend", "before_first"})
         add(std::string("inject/many-entries-") + selectors, [selectors](std::size_t n) {
             return inject_case(injection_base_source(), many_injections(injection_count_for(n), selectors));
@@ -195,8 +204,10 @@ std::vector<Case> all_cases() {
         return read_sidecar_case("long: &long \"" + std::string(n / 2, 'x') + "\"\ninjections:\n" +
                                  repeated(entry, n / 2 / entry.size()));
     });
+}
 
-    // The renderer.
+// The renderer.
+void add_renderer_cases(CaseList& add) {
     add("inline/bracket-runs", [](std::size_t n) {
         return inline_case(repeated("(", n / 2) + "https://example.com/path" + repeated(")", n / 2));
     });
@@ -239,8 +250,10 @@ std::vector<Case> all_cases() {
         return render_case(parse_or_throw(long_paragraph(n).source),
                            [](const TempDir& root) { root.write("SIDECAR/sidecar.yaml", bare_page_settings()); });
     });
+}
 
-    // Whole builds of documents made of many small parts.
+// Whole builds of documents made of many small parts, and reading bytes.
+void add_build_and_byte_cases(CaseList& add) {
     add("build/short-sections", [](std::size_t n) { return build_case(short_sections_source(n)); });
     add("build/long-list", [](std::size_t n) { return build_case(long_list_source(n)); });
     add("build/long-table", [](std::size_t n) {
@@ -256,7 +269,15 @@ std::vector<Case> all_cases() {
         dir->write("input.vlm", all_scalar_values(n));
         return Run([dir] { return file_io::read_text(dir->path() / "input.vlm")->size(); });
     });
-    return cases;
+}
+
+std::vector<Case> all_cases() {
+    CaseList cases;
+    add_parser_cases(cases);
+    add_injector_cases(cases);
+    add_renderer_cases(cases);
+    add_build_and_byte_cases(cases);
+    return std::move(cases).take();
 }
 
 // Processor time of this process in user and in system mode, so that other

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "build_pipeline.hpp"
 #include "build_plan.hpp"
@@ -97,8 +98,9 @@ struct Case {
     std::function<std::string(const TempDir&)> message;  // the message, as it reads
 };
 
-TEST(ErrorKinds, EachFailureIsClassifiedWhereItIsFound) {
-    const Case cases[] = {
+// The command line, the build plan, and reading and writing files.
+std::vector<Case> plan_and_file_cases() {
+    return {
         // The command line and the build plan.
         {"file mode without -o",
          [](const TempDir& dir) {
@@ -147,6 +149,12 @@ TEST(ErrorKinds, EachFailureIsClassifiedWhereItIsFound) {
         {"an output in a directory that does not exist",  // the message is the system's
          [](const TempDir& dir) { return error_of(file_io::write_bytes(dir / "none" / "out.html", "x")); },
          ErrorKind::output_file, [](const TempDir&) { return std::string(); }},
+    };
+}
+
+// The TEXT source, the SIDECAR and the page.
+std::vector<Case> document_cases() {
+    return {
         // The TEXT source.
         {"a tab in the source", [](const TempDir&) { return error_of(parser::parse_document(tab_source)); },
          ErrorKind::source_rule, [](const TempDir&) { return fill(messages::source::tab, line_of(tab_source, "\t")); }},
@@ -187,14 +195,19 @@ TEST(ErrorKinds, EachFailureIsClassifiedWhereItIsFound) {
         {"a template over 2 GiB", oversized_template, ErrorKind::limit,
          [](const TempDir&) { return std::string(messages::render::page_too_large); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TempDir dir("kinds");
-        const Error error = c.failure(dir);
-        EXPECT_EQ(error.kind, c.kind) << error.message;
-        const std::string message = c.message(dir);
-        if (!message.empty()) {
-            EXPECT_EQ(error.message, message);
+}
+
+TEST(ErrorKinds, EachFailureIsClassifiedWhereItIsFound) {
+    for (const std::vector<Case>& cases : {plan_and_file_cases(), document_cases()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const TempDir dir("kinds");
+            const Error error = c.failure(dir);
+            EXPECT_EQ(error.kind, c.kind) << error.message;
+            const std::string message = c.message(dir);
+            if (!message.empty()) {
+                EXPECT_EQ(error.message, message);
+            }
         }
     }
 }

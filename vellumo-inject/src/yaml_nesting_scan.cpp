@@ -288,94 +288,126 @@ private:
         return at >= text_.size() || is_blank(text_[at]) || text_[at] == '\n' || text_[at] == '\r';
     }
 
-    // A flow collection that opens at `pos_`, up to its end (then `pos_` is
-    // past its closing bracket) or up to the bracket that reaches the depth.
-    Step flow(char opener) {
+    // Where the scan of a flow collection is: the closing brackets of the
+    // collections open, innermost last, and what the last token was.
+    struct FlowState {
         std::vector<char> open;
         bool in_plain = false;   // inside a plain scalar
         bool json_like = false;  // after a quoted scalar or a collection: ':' alone is a value indicator
-        // Opens the collection whose bracket is at `pos_`.
-        const auto open_collection = [&](char bracket) {
-            open.push_back(closer_of(bracket));
-            ++pos_;
-            json_like = false;
-            return open.size() >= depth_;
-        };
-        if (open_collection(opener)) return deep_enough(open.back());
+    };
+
+    // A flow collection that opens at `pos_`, up to its end (then `pos_` is
+    // past its closing bracket) or up to the bracket that reaches the depth.
+    Step flow(char opener) {
+        FlowState state;
+        if (open_collection(state, opener)) return deep_enough(state.open.back());
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
             if (c == '\n' || c == '\r') {
-                if (c == '\r' && (pos_ + 1 >= text_.size() || text_[pos_ + 1] != '\n')) return Step::give_up;
-                if (c == '\r') ++pos_;
-                line_start_ = ++pos_;
-                // A document marker or a directive inside a collection: not for this scan.
-                const std::string_view line = text_.substr(pos_, std::min(line_end() - pos_, std::size_t{4}));
-                if (line.starts_with('%') || is_document_marker(line, "---") || is_document_marker(line, "..."))
-                    return Step::give_up;
-                if (line.starts_with('#')) in_plain = false;
+                if (!flow_line_break(state)) return Step::give_up;
                 continue;
             }
             if (is_blank(c)) {
-                ++pos_;
-                if (pos_ < text_.size() && text_[pos_] == '#') {
-                    pos_ = line_end();
-                    in_plain = false;
-                }
+                flow_blank(state);
                 continue;
             }
-            if (in_plain) {
-                if (c == ':' && (blank_or_break_at(pos_ + 1) || text_[pos_ + 1] == ',' || text_[pos_ + 1] == ']' ||
-                                 text_[pos_ + 1] == '}')) {
-                    in_plain = false;
-                    json_like = false;
-                    ++pos_;
-                    continue;
-                }
-                if (c != ',' && c != '[' && c != ']' && c != '{' && c != '}' && c != '?') {
-                    ++pos_;
-                    continue;
-                }
-                in_plain = false;
-            }
-            // The start of a token.
-            const bool blank_after = blank_or_break_at(pos_ + 1);
-            if (c == '#') {
-                pos_ = line_end();
-            } else if (c == '[' || c == '{') {
-                if (open_collection(c)) return deep_enough(open.back());
-            } else if (c == ']' || c == '}') {
-                if (open.back() != c) return Step::give_up;
-                open.pop_back();
-                ++pos_;
-                json_like = true;
-                if (open.empty()) return Step::next_line;
-            } else if (c == ',') {
-                ++pos_;
-                json_like = false;
-            } else if (c == '"' || c == '\'') {
-                if (!skip_quoted()) return Step::give_up;
-                json_like = true;
-            } else if (c == ':' && (json_like || blank_after || text_[pos_ + 1] == ',' || text_[pos_ + 1] == ']' ||
-                                    text_[pos_ + 1] == '}')) {
-                ++pos_;
-                json_like = false;
-            } else if ((c == '?' || c == '-') && blank_after) {
-                ++pos_;
-                json_like = false;
-            } else if (c == '!' || c == '&' || c == '*') {
-                while (pos_ < text_.size() && !blank_or_break_at(pos_) && text_[pos_] != ',' && text_[pos_] != '[' &&
-                       text_[pos_] != ']' && text_[pos_] != '{' && text_[pos_] != '}')
-                    ++pos_;
-                json_like = false;
-            } else if (c == '|' || c == '>' || c == '%' || c == '@' || c == '`' || c == '?') {
-                return Step::give_up;
-            } else {
-                in_plain = true;
-                json_like = false;
-                ++pos_;
-            }
+            if (state.in_plain && plain_goes_on(state, c)) continue;
+            if (const std::optional<Step> step = flow_token(state, c)) return *step;
         }
         return Step::give_up;  // the text ends inside the collection, not deep enough
+    }
+
+    // Opens the collection whose bracket is at `pos_`; true when it reaches the depth.
+    bool open_collection(FlowState& state, char bracket) {
+        state.open.push_back(closer_of(bracket));
+        ++pos_;
+        state.json_like = false;
+        return state.open.size() >= depth_;
+    }
+
+    // Past the line break at `pos_` inside a collection; false where the scan
+    // cannot go on: a carriage return alone, or a document marker or a
+    // directive on the next line.
+    bool flow_line_break(FlowState& state) {
+        if (text_[pos_] == '\r') {
+            if (pos_ + 1 >= text_.size() || text_[pos_ + 1] != '\n') return false;
+            ++pos_;
+        }
+        line_start_ = ++pos_;
+        const std::string_view line = text_.substr(pos_, std::min(line_end() - pos_, std::size_t{4}));
+        if (line.starts_with('%') || is_document_marker(line, "---") || is_document_marker(line, "...")) return false;
+        if (line.starts_with('#')) state.in_plain = false;
+        return true;
+    }
+
+    // Past the blank at `pos_`, and past the comment that may follow it.
+    void flow_blank(FlowState& state) {
+        ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '#') {
+            pos_ = line_end();
+            state.in_plain = false;
+        }
+    }
+
+    // Inside a plain scalar: whether `c` at `pos_` belongs to it or ends it
+    // as a value indicator (then `pos_` is past it). False where a token
+    // starts.
+    bool plain_goes_on(FlowState& state, char c) {
+        if (c == ':' && (blank_or_break_at(pos_ + 1) || text_[pos_ + 1] == ',' || text_[pos_ + 1] == ']' ||
+                         text_[pos_ + 1] == '}')) {
+            state.in_plain = false;
+            state.json_like = false;
+            ++pos_;
+            return true;
+        }
+        if (c != ',' && c != '[' && c != ']' && c != '{' && c != '}' && c != '?') {
+            ++pos_;
+            return true;
+        }
+        state.in_plain = false;
+        return false;
+    }
+
+    // The token that starts with `c` at `pos_`: nothing while the scan goes
+    // on, or how the collection's scan ends.
+    std::optional<Step> flow_token(FlowState& state, char c) {
+        const bool blank_after = blank_or_break_at(pos_ + 1);
+        if (c == '#') {
+            pos_ = line_end();
+        } else if (c == '[' || c == '{') {
+            if (open_collection(state, c)) return deep_enough(state.open.back());
+        } else if (c == ']' || c == '}') {
+            if (state.open.back() != c) return Step::give_up;
+            state.open.pop_back();
+            ++pos_;
+            state.json_like = true;
+            if (state.open.empty()) return Step::next_line;
+        } else if (c == ',') {
+            ++pos_;
+            state.json_like = false;
+        } else if (c == '"' || c == '\'') {
+            if (!skip_quoted()) return Step::give_up;
+            state.json_like = true;
+        } else if (c == ':' && (state.json_like || blank_after || text_[pos_ + 1] == ',' || text_[pos_ + 1] == ']' ||
+                                text_[pos_ + 1] == '}')) {
+            ++pos_;
+            state.json_like = false;
+        } else if ((c == '?' || c == '-') && blank_after) {
+            ++pos_;
+            state.json_like = false;
+        } else if (c == '!' || c == '&' || c == '*') {
+            while (pos_ < text_.size() && !blank_or_break_at(pos_) && text_[pos_] != ',' && text_[pos_] != '[' &&
+                   text_[pos_] != ']' && text_[pos_] != '{' && text_[pos_] != '}')
+                ++pos_;
+            state.json_like = false;
+        } else if (c == '|' || c == '>' || c == '%' || c == '@' || c == '`' || c == '?') {
+            return Step::give_up;
+        } else {
+            state.in_plain = true;
+            state.json_like = false;
+            ++pos_;
+        }
+        return std::nullopt;
     }
 
     // The depth is reached just before `pos_`.
