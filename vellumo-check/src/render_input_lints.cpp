@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "default_inputs.hpp"
 #include "sidecar_places.hpp"
 #include "tree_walk.hpp"
 #include "vellumo/check.hpp"
@@ -12,23 +13,6 @@
 namespace vellumo::check {
 
 namespace {
-
-bool is_default_template(std::string_view reference) {
-    const render::TemplatePaths defaults;
-    for (const std::string* path : {&defaults.base, &defaults.layout, &defaults.header, &defaults.section,
-                                    &defaults.paragraph, &defaults.list, &defaults.figure, &defaults.code_block,
-                                    &defaults.admonition, &defaults.table})
-        if (reference == *path) return true;
-    return reference == "SIDECAR/templates/code-block.html";
-}
-
-bool is_default_style_sheet(std::string_view reference) {
-    const render::StylePaths defaults;
-    for (const std::string* path : {&defaults.reset, &defaults.variables, &defaults.layout, &defaults.blocks,
-                                    &defaults.header})
-        if (reference == *path) return true;
-    return false;
-}
 
 bool is_identifier_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -68,15 +52,15 @@ struct RenderLinter {
     }
 
     void unread_file(const render::InputFile& file) const {
+        // Only a path the project wrote: a default one that is missing is no fault.
+        if (render::is_default_path(file.role, file.reference)) return;
         const std::string shown = "\"" + file.reference + "\"";
         switch (file.role) {
             case render::InputRole::template_file:
-                if (is_default_template(file.reference)) return;
                 return add("", file.reference, "template-missing",
                            "the template " + shown + " cannot be read, so the page falls back to the default one",
                            "correct the path (it is relative to the project directory) or create the file");
             case render::InputRole::style_sheet:
-                if (is_default_style_sheet(file.reference)) return;
                 return add("", file.reference, "style-missing",
                            "the style sheet " + shown + " cannot be read, so the page goes without it",
                            "correct the path (it is relative to the project directory) or create the file");

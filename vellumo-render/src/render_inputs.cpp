@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config.hpp"
+#include "default_inputs.hpp"
 #include "header.hpp"
 #include "page_budget.hpp"
 #include "sandbox.hpp"
@@ -25,21 +26,29 @@ bool is_left_as_written(std::string_view image_reference) {
            image_reference.starts_with("https://");
 }
 
-// Whether the program looks for `reference` whatever the settings say: the
-// settings file and the templates' and style sheets' default paths.
-bool is_default_path(std::string_view reference) {
-    if (reference == settings_file || reference == hyphenated_code_block_path) return true;
+bool is_default_template_path(std::string_view reference) {
+    if (reference == hyphenated_code_block_path) return true;
     const TemplatePaths templates;
     for (const std::string* path : {&templates.base, &templates.layout, &templates.header, &templates.section,
                                     &templates.paragraph, &templates.list, &templates.figure, &templates.code_block,
                                     &templates.admonition, &templates.table}) {
         if (reference == *path) return true;
     }
+    return false;
+}
+
+bool is_default_style_sheet_path(std::string_view reference) {
     const StylePaths styles;
     for (const std::string* path : {&styles.reset, &styles.variables, &styles.layout, &styles.blocks, &styles.header}) {
         if (reference == *path) return true;
     }
     return false;
+}
+
+// Whether the program looks for `reference` whatever the settings say, as
+// a file of any kind.
+bool is_any_default_path(std::string_view reference) {
+    return reference == settings_file || is_default_template_path(reference) || is_default_style_sheet_path(reference);
 }
 
 // Reads the files below one render root and keeps the list of what it looked for.
@@ -112,7 +121,7 @@ private:
             // A boundary below the render root leaves the default paths
             // below SIDECAR/ outside: they are not looked for there, while
             // a path that the project wrote fails.
-            if (is_default_path(reference) && !sandbox_->names_inside(reference)) return std::nullopt;
+            if (is_any_default_path(reference) && !sandbox_->names_inside(reference)) return std::nullopt;
             return sandbox_->open(role, reference);
         }
         auto file = file_io::OpenFile::open(path);
@@ -220,6 +229,16 @@ std::vector<std::string_view> shown_figure_images(const ast::Document& document,
 }
 
 }  // namespace
+
+bool is_default_path(InputRole role, std::string_view reference) {
+    switch (role) {
+        case InputRole::settings: return reference == settings_file;
+        case InputRole::template_file: return is_default_template_path(reference);
+        case InputRole::style_sheet: return is_default_style_sheet_path(reference);
+        case InputRole::image: return false;
+    }
+    return false;
+}
 
 std::string_view input_role_name(InputRole role) {
     switch (role) {
