@@ -11,16 +11,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 linux_dir="${VELLUMO_LINUX_BUILD_DIR:-$root/build}"
-
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+source "$root/tests/package/installed-program-checks.sh"
 work="$(mktemp -d "${TMPDIR:-/tmp}/vellumo-apt-repo.XXXXXX")"
 chmod 755 "$work"
-
-fail() {
-    echo "apt-repo: $*" >&2
-    exit 1
-}
 
 apt_dir="$work/apt"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/preferences.d"
@@ -36,7 +29,7 @@ private_apt() {
         -o Dir::State::status=/var/lib/dpkg/status "${sandbox[@]}"
 }
 cleanup() {
-    if dpkg-query -W -f='${Status}' vellumo 2>/dev/null | grep -q "install ok installed"; then
+    if is_installed vellumo; then
         "${sudo[@]}" dpkg --purge vellumo >/dev/null || true
     fi
     rm -rf "$work"
@@ -75,31 +68,12 @@ grep -e '-dev' <<<"$came" && fail "development packages came with vellumo (above
 dpkg -L vellumo >"$work/installed.txt"
 
 echo "== the program"
-[ "$(command -v vellumo-cli)" = /usr/bin/vellumo-cli ] || fail "vellumo-cli on the PATH is $(command -v vellumo-cli)"
-version="$(vellumo-cli --version)"
-[ "$version" = "${candidate/+/-}" ] || fail "vellumo-cli --version prints '$version', the repository has $candidate"
-vellumo-cli init "$work/project" >/dev/null || fail "vellumo-cli init failed"
-vellumo-cli build "$work/project" >/dev/null || fail "vellumo-cli build of the sample failed"
-grep -q '<html' "$work/project/project.html" || fail "the sample page is not a page"
-echo "vellumo-cli --version: $version; the sample project builds"
+check_installed_program "$candidate" "the repository's package"
 
 echo "== apt-get remove --purge"
 DEBIAN_FRONTEND=noninteractive private_apt apt-get remove --purge -y -q vellumo >"$work/remove.log" 2>&1 ||
     { cat "$work/remove.log" >&2; fail "apt-get remove --purge vellumo failed"; }
-! dpkg-query -W vellumo >/dev/null 2>&1 ||
-    [ "$(dpkg-query -W -f='${db:Status-Status}' vellumo)" = not-installed ] ||
-    fail "dpkg still knows vellumo: $(dpkg-query -W -f='${Status}' vellumo)"
-left=0
-while IFS= read -r path; do
-    [ "$path" != /. ] || continue
-    [ -e "$path" ] || [ -L "$path" ] || continue
-    if [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" >/dev/null 2>&1; then
-        continue
-    fi
-    echo "left after removal: $path" >&2
-    left=$((left + 1))
-done <"$work/installed.txt"
-[ "$left" -eq 0 ] || fail "$left installed paths are left after apt-get remove --purge"
+check_forgotten vellumo
+check_nothing_left "$work/installed.txt"
 [ ! -e /usr/bin/vellumo-cli ] || fail "/usr/bin/vellumo-cli is left"
-echo "removed: $(grep -c . "$work/installed.txt") installed paths gone or shared"
 echo "apt-repo: all checks passed"

@@ -18,19 +18,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 linux_dir="${VELLUMO_LINUX_BUILD_DIR:-$root/build}"
-
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+source "$root/tests/package/installed-program-checks.sh"
 work="$(mktemp -d "${TMPDIR:-/tmp}/vellumo-deb-install.XXXXXX")"
 
-fail() {
-    echo "deb-install: $*" >&2
-    exit 1
-}
-# is_installed PACKAGE
-is_installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep "install ok installed" >/dev/null
-}
 remove_package() {
     local package
     for package in libvellumo-dev vellumo; do
@@ -91,15 +81,9 @@ done
 dpkg -L vellumo >"$work/installed.txt"
 
 echo "== the program"
-[ "$(command -v vellumo-cli)" = /usr/bin/vellumo-cli ] || fail "vellumo-cli on the PATH is $(command -v vellumo-cli)"
-version="$(vellumo-cli --version)"
-package_version="$(dpkg-query -W -f='${Version}' vellumo)"
 # The package version is the program's, its dash written as a plus (native package).
-[ "$version" = "${package_version/+/-}" ] || fail "vellumo-cli --version prints '$version', the package is $package_version"
-echo "vellumo-cli --version: $version (package $package_version)"
-vellumo-cli init "$work/project" >/dev/null || fail "vellumo-cli init failed"
-vellumo-cli build "$work/project" -o "$work/project.html" >/dev/null || fail "vellumo-cli build of the sample failed"
-grep -q '<html' "$work/project.html" || fail "the sample page is not a page"
+package_version="$(dpkg-query -W -f='${Version}' vellumo)"
+check_installed_program "$package_version" "the package"
 
 echo "== the manual page"
 page="$(man -w vellumo-cli)" || fail "man -w vellumo-cli finds no manual page"
@@ -154,23 +138,7 @@ echo "== removing"
 "${sudo[@]}" dpkg -r libvellumo-dev vellumo >/dev/null || fail "dpkg -r libvellumo-dev vellumo failed"
 for package in libvellumo-dev vellumo; do
     ! is_installed "$package" || fail "$package is still installed"
-    # No configuration files: removing leaves no trace in dpkg either.
-    ! dpkg-query -W "$package" >/dev/null 2>&1 ||
-        [ "$(dpkg-query -W -f='${db:Status-Status}' "$package")" = not-installed ] ||
-        fail "dpkg still knows $package after removal: $(dpkg-query -W -f='${Status}' "$package")"
+    check_forgotten "$package"
 done
-# Every path the packages installed is gone, except the directories that other
-# packages own too (/usr, /usr/share/man/man1, ...).
-left=0
-while IFS= read -r path; do
-    [ "$path" != /. ] || continue
-    [ -e "$path" ] || [ -L "$path" ] || continue
-    if [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" >/dev/null 2>&1; then
-        continue
-    fi
-    echo "left after removal: $path" >&2
-    left=$((left + 1))
-done <"$work/installed.txt"
-[ "$left" -eq 0 ] || fail "$left installed paths are left after removal"
-echo "removed: $(grep -c . "$work/installed.txt") installed paths gone or shared"
+check_nothing_left "$work/installed.txt"
 echo "deb-install: all checks passed"
