@@ -106,24 +106,44 @@ private:
     WarningReport warnings_;
 };
 
-}  // namespace
-
-Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view sidecar_text, bool strict,
-                                     const WarningSink& warnings) {
+// Applies every entry. An entry's failure is the whole run's, unless
+// `failures` collects it: a failed entry has changed nothing, so the run
+// goes on with the next one.
+Result<ast::Document> apply_entries(const ast::Document& base, std::string_view sidecar_text, bool strict,
+                                    const WarningSink& warnings, const FailureSink* failures) {
     auto sidecar = read_sidecar(sidecar_text);
     if (!sidecar) return forward_error(std::move(sidecar));
 
     ast::Document document = base;
     Injector injector(document, strict, warnings);
     // Reclassification always comes first, whatever the order in the file.
-    for (std::size_t i = 0; i < sidecar->reclassify.size(); ++i)
-        if (auto applied = injector.reclassify(sidecar->reclassify[i], i); !applied)
-            return forward_error(std::move(applied));
-    for (std::size_t j = 0; j < sidecar->injections.size(); ++j)
-        if (auto applied = injector.inject(sidecar->injections[j], j); !applied)
-            return forward_error(std::move(applied));
+    for (std::size_t i = 0; i < sidecar->reclassify.size(); ++i) {
+        auto applied = injector.reclassify(sidecar->reclassify[i], i);
+        if (applied) continue;
+        if (!failures) return forward_error(std::move(applied));
+        (*failures)(EntryFailure{.list = "reclassify", .entry = i, .error = std::move(applied).error()});
+    }
+    for (std::size_t j = 0; j < sidecar->injections.size(); ++j) {
+        auto applied = injector.inject(sidecar->injections[j], j);
+        if (applied) continue;
+        if (!failures) return forward_error(std::move(applied));
+        (*failures)(EntryFailure{.list = "injections", .entry = j, .error = std::move(applied).error()});
+    }
     injector.finish();
     return document;
+}
+
+}  // namespace
+
+Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view sidecar_text, bool strict,
+                                     const WarningSink& warnings) {
+    return apply_entries(base, sidecar_text, strict, warnings, nullptr);
+}
+
+Result<ast::Document> inject_sidecar_collecting(const ast::Document& base, std::string_view sidecar_text,
+                                                const FailureSink& failures) {
+    // Strict mode writes no warnings: each problem is the entry's failure.
+    return apply_entries(base, sidecar_text, /*strict=*/true, WarningSink{}, &failures);
 }
 
 Result<ast::Document> inject_sidecar(const ast::Document& base, std::string_view sidecar_text, bool strict,
