@@ -4,6 +4,9 @@
 #   share/doc/vellumo/guide.html                     the Vellumo Guide (built by the vellumo-guide target)
 #   share/doc/vellumo/sample/                        the sample project that `init` writes
 #   share/bash-completion/completions/vellumo-cli    the bash completion
+#   share/vellumo/editors/                           Vim's syntax and filetype files (syntax/,
+#                                                    ftdetect/) and the Neovim snippet that
+#                                                    starts the language server (nvim/)
 #
 # These are the package `vellumo` (VellumoCPack.cmake): everything installed
 # without a component. The libraries' development files are the component
@@ -15,6 +18,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/man/vellumo-cli.1 DESTINATION ${CMAKE_I
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/vellumo-cli/sample/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vellumo/sample)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/completion/vellumo-cli.bash
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME vellumo-cli)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/vellumo/editors)
 # A cross build cannot run its program to build the Guide; it installs the page
 # that a native build made (the same bytes: scripts/test.sh --arm64 checks it).
 set(VELLUMO_GUIDE_PAGE "" CACHE FILEPATH "The Guide page a cross build installs, built by a native build")

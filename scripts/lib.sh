@@ -20,8 +20,9 @@ VELLUMO_ARM64_PACKAGES=(
 )
 
 # What the documentation tests need besides the build: python3 for the Guide's
-# generator, example runner and message check, man-db to render the manual page.
-VELLUMO_DOCS_TEST_PACKAGES=(python3 man-db)
+# generator, example runner and message check, man-db to render the manual page;
+# and neovim, the editor whose own client the language server is tested with.
+VELLUMO_DOCS_TEST_PACKAGES=(python3 man-db neovim)
 
 # Every build goes through the compiler cache (~/.cache/ccache), shared by the
 # build directories and the checkouts of this machine: CI runs and fresh clones

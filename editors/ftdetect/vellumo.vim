@@ -1,0 +1,2 @@
+" Vellumo TEXT sources: files ending in .vlm.
+autocmd BufRead,BufNewFile *.vlm setfiletype vellumo
