@@ -2,8 +2,8 @@
 # ends the configure step with one message naming the Debian packages to
 # install (the list the Guide's install section gives), not CMake's own
 # report on the first package it could not find.
-#   the program    PCRE2 through pkg-config, yaml-cpp, CLI11
-#   the tests      GoogleTest, nlohmann-json (VELLUMO_BUILD_TESTS, on by default)
+#   the program    PCRE2 through pkg-config, yaml-cpp, CLI11, nlohmann-json (the editor server)
+#   the tests      GoogleTest (VELLUMO_BUILD_TESTS, on by default)
 # Windows builds find the libraries that scripts/build-windows.sh staged.
 
 set(vellumo_missing_packages "")
@@ -43,9 +43,9 @@ endmacro()
 
 vellumo_find_package(yaml-cpp libyaml-cpp-dev)
 vellumo_find_package(CLI11 libcli11-dev)
+vellumo_find_package(nlohmann_json nlohmann-json3-dev 3)
 if(VELLUMO_BUILD_TESTS)
   vellumo_find_package(GTest libgtest-dev)
-  vellumo_find_package(nlohmann_json nlohmann-json3-dev 3)
 endif()
 
 if(vellumo_missing_packages)
@@ -55,9 +55,9 @@ if(vellumo_missing_packages)
   else()
     set(vellumo_install_hint "Install them with:\n  sudo apt-get install ${vellumo_missing_list}")
   endif()
-  if("libgtest-dev" IN_LIST vellumo_missing_packages OR "nlohmann-json3-dev" IN_LIST vellumo_missing_packages)
+  if("libgtest-dev" IN_LIST vellumo_missing_packages)
     string(APPEND vellumo_install_hint
-      "\n(GoogleTest and nlohmann-json are for the tests only: -DVELLUMO_BUILD_TESTS=OFF builds without them.)")
+      "\n(GoogleTest is for the tests only: -DVELLUMO_BUILD_TESTS=OFF builds without it.)")
   endif()
   message(FATAL_ERROR "Vellumo needs Debian packages that are not installed: ${vellumo_missing_list}\n"
     "${vellumo_install_hint}")

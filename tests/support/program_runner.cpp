@@ -46,19 +46,29 @@ HANDLE inheritable_output(const fs::path& path) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Runs the program with its standard output and error in the given files and
-// returns its exit status, or -1 when it cannot be started.
-int run_captured(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& out, const fs::path& err) {
+// A handle that the child inherits, reading an existing file.
+HANDLE inheritable_input(const fs::path& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs the program with its standard output and error in the given files (and
+// its input from `in`, when given) and returns its exit status, or -1 when it
+// cannot be started.
+int run_captured(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& out, const fs::path& err,
+                 const fs::path& in = {}) {
     const fs::path binary = fs::absolute(file_io::path_from_utf8(VELLUMO_CLI_BINARY)).make_preferred();
     std::wstring command_line = command_line_quote(binary.native());
     for (const auto& arg : args) command_line += L" " + command_line_quote(file_io::wide_from_utf8(arg));
 
     HANDLE out_handle = inheritable_output(out);
     HANDLE err_handle = inheritable_output(err);
+    HANDLE in_handle = in.empty() ? nullptr : inheritable_input(in);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = in_handle ? in_handle : GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out_handle;
     startup.hStdError = err_handle;
     PROCESS_INFORMATION process{};
@@ -66,6 +76,7 @@ int run_captured(const std::vector<std::string>& args, const fs::path& cwd, cons
                                         cwd.c_str(), &startup, &process);
     CloseHandle(out_handle);
     CloseHandle(err_handle);
+    if (in_handle) CloseHandle(in_handle);
     if (!started)
         throw SupportError("cannot start \"" + binary.string() + "\": error " + std::to_string(GetLastError()));
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -88,12 +99,13 @@ std::string shell_quote(const std::string& text) {
 }
 
 // `setup` is a shell command run before the program in the same shell (a
-// resource limit, for one).
+// resource limit, for one); `in`, when given, the file its input comes from.
 int run_captured(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& out, const fs::path& err,
-                 const std::string& setup = "true") {
+                 const std::string& setup = "true", const fs::path& in = {}) {
     std::string command = setup + " && cd " + shell_quote(cwd.string()) + " && exec " + shell_quote(VELLUMO_CLI_BINARY);
     for (const auto& arg : args) command += " " + shell_quote(arg);
     command += " >" + shell_quote(out.string()) + " 2>" + shell_quote(err.string());
+    if (!in.empty()) command += " <" + shell_quote(in.string());
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -116,6 +128,20 @@ ProgramRun capture_run(RunInto run_into) {
 
 ProgramRun run_program(const std::vector<std::string>& args, const fs::path& cwd) {
     return capture_run([&](const fs::path& out, const fs::path& err) { return run_captured(args, cwd, out, err); });
+}
+
+ProgramRun run_program_with_input(const std::vector<std::string>& args, const fs::path& cwd, const std::string& input) {
+    const TempDir feed("input");
+    write_file(feed / "in", input);
+#ifdef _WIN32
+    return capture_run([&](const fs::path& out, const fs::path& err) {
+        return run_captured(args, cwd, out, err, feed / "in");
+    });
+#else
+    return capture_run([&](const fs::path& out, const fs::path& err) {
+        return run_captured(args, cwd, out, err, "true", feed / "in");
+    });
+#endif
 }
 
 #ifndef _WIN32

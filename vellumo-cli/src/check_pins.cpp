@@ -37,10 +37,10 @@ fs::path lock_path(const BuildInputs& inputs) {
 
 }  // namespace
 
-Result<std::vector<check::Diagnostic>> pin_diagnostics(const CheckCommand& command, const BuildInputs& inputs,
+Result<std::vector<check::Diagnostic>> pin_diagnostics(bool write_pins, const BuildInputs& inputs,
                                                       const BuildResult& result,
                                                       const inject::SidecarOutline& outline) {
-    if (command.pin) {
+    if (write_pins) {
         // Only a SIDECAR that applies says where its entries stand.
         if (result.failed_at(BuildStage::sidecar)) return std::vector<check::Diagnostic>{};
         if (auto written = write_lock(inputs, *result.base, outline); !written) return forward_error(std::move(written));

@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "build_pipeline.hpp"
-#include "command_line.hpp"
 #include "vellumo/check.hpp"
 #include "vellumo/sidecar_outline.hpp"
 
 namespace vellumo::cli {
 
-// What the pins say about one build. With --pin the lock is written first
+// What the pins say about one build. With `write_pins` (--pin) the lock is written first
 // (so nothing has drifted); without a lock there is nothing to compare.
-[[nodiscard]] Result<std::vector<check::Diagnostic>> pin_diagnostics(const CheckCommand& command,
-                                                                    const BuildInputs& inputs,
+[[nodiscard]] Result<std::vector<check::Diagnostic>> pin_diagnostics(bool write_pins, const BuildInputs& inputs,
                                                                     const BuildResult& result,
                                                                     const inject::SidecarOutline& outline);
 

@@ -39,6 +39,13 @@ constexpr const char* check_footer =
     "FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE] with a hint below. Exit status: 0 without errors, 1 with an\n"
     "error (or a warning under --deny-warnings), 2 for a usage error.";
 
+constexpr const char* lsp_about = "Run the language server for editors over standard input and output";
+constexpr const char* lsp_footer =
+    "Speaks the Language Server Protocol: an editor starts it and gets, as the writer types, what `check`\n"
+    "reports under the lines it is about, the sections as symbols, folding, going from a SIDECAR target to its\n"
+    "heading, hovers, completion in the SIDECAR file, formatting and quick fixes. See the Guide's chapter on\n"
+    "editors for each editor's set-up.";
+
 // Raw argument values, UTF-8; paths are taken exactly as typed.
 struct Values {
     std::string parse_input, parse_o;
@@ -55,6 +62,8 @@ struct Values {
     bool check_sandbox = false;
     bool check_pin = false;
     bool check_fix = false;
+    bool lsp_sandbox = false;
+    bool lsp_stdio = false;
     std::string init_path;
     bool init_force = false;
     bool init_minimal = false;
@@ -73,6 +82,7 @@ struct Definition {
     CLI::App* init = nullptr;
     CLI::App* serve = nullptr;
     CLI::App* check = nullptr;
+    CLI::App* lsp = nullptr;
     CLI::App* help = nullptr;
     CLI::Option* build_sidecar = nullptr;
     CLI::Option* build_o = nullptr;
@@ -82,6 +92,7 @@ struct Definition {
     CLI::Option* check_sidecar = nullptr;
 
     void define_check(Values& v);
+    void define_lsp(Values& v);
 
     explicit Definition(Values& v) {
         app.set_version_flag("-V,--version", program_version);
@@ -148,6 +159,7 @@ struct Definition {
                 "", "host name"));
 
         define_check(v);
+        define_lsp(v);
 
         help = app.add_subcommand("help", "Print this message or the help of the given subcommand");
         value_option(*help, "subcommand", v.help_topic, "SUBCOMMAND", "The subcommand whose help to print");
@@ -171,6 +183,14 @@ void Definition::define_check(Values& v) {
                     std::string("Move injections whose text moved back under it (rewrites only their positions)"));
 }
 
+void Definition::define_lsp(Values& v) {
+    lsp = app.add_subcommand("lsp", lsp_about);
+    lsp->footer(lsp_footer);
+    lsp->add_flag("--stdio", v.lsp_stdio, std::string("Talk over standard input and output (the only way; for clients that pass it)"));
+    lsp->add_flag("--sandbox", v.lsp_sandbox,
+                  std::string("Only read the files the page is made from inside each project (see the Guide)"));
+}
+
 std::optional<std::filesystem::path> optional_path(const CLI::Option* option, const std::string& value) {
     if (option->count() == 0) return std::nullopt;
     return file_io::path_from_utf8(value);
@@ -188,7 +208,7 @@ CommandLine print_help_topic(const Definition& d, const std::string& topic, std:
         out << program_help(d);
         return {std::nullopt, 0};
     }
-    for (const CLI::App* sub : {d.parse, d.build, d.init, d.serve, d.check, d.help}) {
+    for (const CLI::App* sub : {d.parse, d.build, d.init, d.serve, d.check, d.lsp, d.help}) {
         if (sub->get_name() == topic) {
             out << sub->help(program_name);
             return {std::nullopt, 0};
@@ -279,6 +299,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::ostrea
         check.fix = v.check_fix;
         return {check, 0};
     }
+    if (d.lsp->parsed()) return {LspCommand{v.lsp_sandbox}, 0};
     return print_help_topic(d, v.help_topic, out, err);
 }
 

@@ -55,13 +55,18 @@ struct CheckCommand {
     bool fix = false;  // move injections whose text moved back under it
 };
 
+// `lsp`: the language server for editors, over standard input and output.
+struct LspCommand {
+    bool sandbox = false;
+};
+
 struct InitCommand {
     std::filesystem::path path;
     bool force = false;
     bool minimal = false;  // the minimal project and its theme instead of the sample
 };
 
-using Command = std::variant<ParseCommand, BuildCommand, InitCommand, ServeCommand, CheckCommand>;
+using Command = std::variant<ParseCommand, BuildCommand, InitCommand, ServeCommand, CheckCommand, LspCommand>;
 
 // Either a command to run, or the exit status of a run that ended in the
 // argument parser (help or version printed: 0; usage error: 2).

@@ -6,6 +6,7 @@
 #include "build_command.hpp"
 #include "check_command.hpp"
 #include "init_command.hpp"
+#include "lsp/lsp_command.hpp"
 #include "parse_command.hpp"
 #include "serve/serve_command.hpp"
 #include "vellumo/internal/messages.hpp"
@@ -22,8 +23,11 @@ struct Dispatch {
     [[nodiscard]] Result<void> operator()(const BuildCommand& c) const { return run_build(c, warnings); }
     [[nodiscard]] Result<void> operator()(const InitCommand& c) const { return run_init(c); }
     [[nodiscard]] Result<void> operator()(const ServeCommand& c) const { return run_serve(c, out, warnings); }
-    [[nodiscard]] Result<void> operator()(const CheckCommand& c) const {
-        auto status = run_check(c, out);
+    [[nodiscard]] Result<void> operator()(const CheckCommand& c) const { return with_status(run_check(c, out)); }
+    [[nodiscard]] Result<void> operator()(const LspCommand& c) const { return with_status(run_lsp(c, out)); }
+
+    // A command that gives its own exit status.
+    [[nodiscard]] Result<void> with_status(Result<int> status) const {
         if (!status) return forward_error(std::move(status));
         exit_status = *status;
         return {};

@@ -22,6 +22,11 @@ struct ProgramRun {
 // Runs vellumo-cli with `args` in the working directory `cwd`.
 ProgramRun run_program(const std::vector<std::string>& args, const std::filesystem::path& cwd);
 
+// The same with `input` as its standard input (read from a file, so the
+// program sees the end of its input after the last byte).
+ProgramRun run_program_with_input(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                                  const std::string& input);
+
 #ifndef _WIN32
 // The same with the process's address space limited to `kib` KiB (ulimit -v).
 ProgramRun run_program_with_address_space(const std::vector<std::string>& args, const std::filesystem::path& cwd,
