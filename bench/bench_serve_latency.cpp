@@ -1,12 +1,15 @@
-// Latency of the live preview: from a write to the source until the server
-// has announced the rebuilt page and GET / holds the new text, as a browser
-// would see it. Runs the real `vellumo-cli serve` on loopback.
+// Latency of the live preview: from a write to the source until the server's
+// event that brings the new text to a browser arrives (the changed section,
+// or the whole page, which GET / is then checked to hold). Runs the real
+// `vellumo-cli serve` on loopback.
 //
 //   vellumo-bench-serve [SOURCE_BYTES] [ROUNDS]    (defaults: 100000 and 20)
 //
-// Prints the minimum, median and maximum over the rounds. The latency holds
-// the polling interval (100 ms) and the quiet period (50 ms) by design;
-// what is left is the build and the transfer. A measurement, not a test.
+// Prints the minimum, median and maximum over the rounds, and the server's
+// processor time during the rounds and in the 3 s after the last one (a
+// just-edited server that only watches). The latency holds the polling
+// interval (25 ms) and the quiet period (50 ms) by design; what is left is the
+// build and the transfer. A measurement, not a test.
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +17,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "serve_e2e_support.hpp"
 #include "source_generator.hpp"
@@ -39,6 +47,18 @@ std::string with_marker(const std::string& source, const std::string& marker) {
     const std::size_t after_heading = text.find("\n\n", section + 1);
     text.insert(after_heading + 2, marker + "\n\n");
     return text;
+}
+
+// User and system processor time of process `pid` so far, in milliseconds.
+double cpu_milliseconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));  // after "pid (name) "
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);  // utime, stime
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace
@@ -64,28 +84,39 @@ int main(int argc, char** argv) {
     events.next();
 
     std::vector<double> latencies;
+    const double cpu_before = cpu_milliseconds(serve.pid());
     for (int round = 0; round < rounds; ++round) {
         const std::string marker = "Marker paragraph " + std::to_string(1000 + round) + ".";
         const auto start = std::chrono::steady_clock::now();
         write_file(dir / "doc" / "input.vlm", with_marker(source, marker));
         bool seen = false;
+        auto arrived = start;
         for (int i = 0; i < 20 && !seen; ++i) {
             const auto event = events.next();
             if (!event) break;
-            seen = event->event == "page" && http_get(port, "/").body.find(marker) != std::string::npos;
+            arrived = std::chrono::steady_clock::now();
+            // The one section that changed carries the text; after a whole
+            // page, the page served holds it.
+            if (event->event == "fragment") seen = event->data.find(marker) != std::string::npos;
+            if (event->event == "page") seen = http_get(port, "/").body.find(marker) != std::string::npos;
         }
         if (!seen) {
             std::fprintf(stderr, "round %d: the change never showed\n", round);
             break;
         }
-        latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        latencies.push_back(std::chrono::duration<double, std::milli>(arrived - start).count());
     }
+    const double cpu_rounds = cpu_milliseconds(serve.pid()) - cpu_before;
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double cpu_after = cpu_milliseconds(serve.pid()) - cpu_before - cpu_rounds;
     serve.stop(SIGINT);
     fs::remove_all(dir);
     if (latencies.empty()) return 1;
 
     std::sort(latencies.begin(), latencies.end());
-    std::printf("serve latency, write to visible text, %zu-byte source, %zu rounds: min %.1f ms, median %.1f ms, max %.1f ms\n",
+    std::printf("serve latency, write to event, %zu-byte source, %zu rounds: min %.1f ms, median %.1f ms, max %.1f ms\n",
                 source.size(), latencies.size(), latencies.front(), latencies[latencies.size() / 2], latencies.back());
+    std::printf("server processor time: %.0f ms during the rounds, %.0f ms in the 3 s after the last\n", cpu_rounds,
+                cpu_after);
     return 0;
 }

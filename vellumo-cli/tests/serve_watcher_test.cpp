@@ -1,10 +1,19 @@
 // The live preview's file watcher on real files: every kind of change that an
-// editor or a shell makes is reported by the next poll, once.
+// editor or a shell makes is reported by the next poll, once. Then when it
+// reads a file: never while the file's stamp (size, modification time,
+// identity) can be trusted, and a bounded number of times while the
+// modification time is too recent for that; a rewrite that leaves size and
+// time alike is still noticed. There files, reads and the clock are held in
+// memory, so every case is exact and nothing sleeps.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "serve/file_watcher.hpp"
 #include "vellumo/test_support/temp_dir.hpp"
@@ -105,6 +114,167 @@ TEST(FileStampTest, HashesCountOnlyWhenBothStampsHaveOne) {
     EXPECT_TRUE(same_file_state(a, b));
     b.modified = 101;
     EXPECT_FALSE(same_file_state(a, b));
+}
+
+// When files are read.
+
+constexpr std::int64_t millisecond = 1'000'000;
+constexpr std::int64_t second = 1000 * millisecond;
+
+// One file in memory, a clock, and a count of the watcher's reads.
+struct MemoryFile {
+    const fs::path path = "input.vlm";
+    std::int64_t clock = 1'700'000'000 * second;
+    FileStamp stamp{true, true, 100, 0, file_io::FileIdentity{1, 7}, std::nullopt};
+    std::uint64_t content = 1;
+    int reads = 0;
+
+    FileProbe probe() {
+        return {.stamp = [this](const fs::path& p) { return p == path ? stamp : FileStamp{}; },
+                .hash = [this](const fs::path&) -> std::optional<std::uint64_t> {
+                    ++reads;
+                    return content;
+                },
+                .now = [this] { return clock; }};
+    }
+};
+
+enum class Edit {
+    none,
+    same_size_same_time,  // new bytes; size and modification time as they were
+    new_size_now,         // new bytes of another size, modified now
+    new_size_long_ago,    // new bytes of another size, with an old time (as unpacking an archive leaves)
+};
+
+struct Step {
+    std::int64_t after;  // clock advance before the edit and the poll
+    Edit edit;
+    bool changed;   // what the poll reports
+    int reads;      // reads so far, the watch's included
+};
+
+struct ReadCase {
+    const char* name;
+    std::int64_t modified_age;  // the file's age when it is first watched
+    bool whole_seconds;         // modification times in whole seconds (FAT, HFS+)
+    int reads_on_watch;
+    std::vector<Step> steps;
+};
+
+class WatcherReadsTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(WatcherReadsTest, ReadsOnlyWhileTheStampCannotTell) {
+    const ReadCase& c = GetParam();
+    MemoryFile file;
+    if (c.whole_seconds) file.clock -= file.clock % second;
+    else file.clock += 123'456;
+    file.stamp.modified = file.clock - c.modified_age;
+    if (c.whole_seconds) file.stamp.modified -= file.stamp.modified % second;
+
+    FileWatcher watcher(file.probe());
+    watcher.watch({file.path});
+    EXPECT_EQ(file.reads, c.reads_on_watch);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& step = c.steps[i];
+        file.clock += step.after;
+        switch (step.edit) {
+            case Edit::none: break;
+            case Edit::same_size_same_time: ++file.content; break;
+            case Edit::new_size_now:
+                ++file.content;
+                ++file.stamp.size;
+                file.stamp.modified = c.whole_seconds ? file.clock - file.clock % second : file.clock;
+                break;
+            case Edit::new_size_long_ago:
+                ++file.content;
+                ++file.stamp.size;
+                file.stamp.modified = file.clock - 3600 * second;
+                break;
+        }
+        EXPECT_EQ(watcher.poll(), step.changed) << "step " << i;
+        EXPECT_EQ(file.reads, step.reads) << "step " << i;
+    }
+}
+
+constexpr auto ms = millisecond;
+constexpr auto none = Edit::none;
+constexpr auto rewrite = Edit::same_size_same_time;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatcherReadsTest,
+    ::testing::Values(
+        ReadCase{"AnOldFileIsNeverRead", 60 * second, false, 0,
+                 {{25 * ms, none, false, 0}, {25 * ms, none, false, 0}, {10 * second, none, false, 0}}},
+        ReadCase{"AJustWrittenFileIsReadWhenStampedAndOnceMore", 0, false, 1,
+                 {{25 * ms, none, false, 2}, {25 * ms, none, false, 2}, {25 * ms, none, false, 2},
+                  {5 * second, none, false, 2}}},
+        ReadCase{"ASameSizeRewriteInTheSameTickIsNoticedAtTheNextPoll", 0, false, 1,
+                 {{1 * ms, rewrite, true, 2}, {25 * ms, none, false, 3}, {25 * ms, none, false, 3}}},
+        ReadCase{"ARewriteAfterTheCheckWithinTheTickIsNoticedOnceTheTickIsOver", 0, false, 1,
+                 {{2 * ms, none, false, 2}, {2 * ms, rewrite, false, 2}, {2 * ms, none, false, 2},
+                  {20 * ms, none, true, 3}, {25 * ms, none, false, 3}}},
+        ReadCase{"RewritesInARowWithinOneTickAreEachNoticed", 0, false, 1,
+                 {{1 * ms, rewrite, true, 2}, {1 * ms, rewrite, true, 3}, {1 * ms, rewrite, true, 4},
+                  {1 * ms, none, false, 5}, {1 * ms, none, false, 5}, {25 * ms, none, false, 6},
+                  {25 * ms, none, false, 6}}},
+        ReadCase{"AWriteThatChangesTheSizeIsReadAsANewStamp", 60 * second, false, 0,
+                 {{25 * ms, Edit::new_size_now, true, 1}, {25 * ms, none, false, 2},
+                  {25 * ms, none, false, 2}}},
+        ReadCase{"AChangeWithAnOldTimeIsNoticedWithoutARead", 60 * second, false, 0,
+                 {{25 * ms, Edit::new_size_long_ago, true, 0}, {25 * ms, none, false, 0}}},
+        ReadCase{"WholeSecondTimesAreTrustedTwoSecondsOn", 0, true, 1,
+                 {{25 * ms, none, false, 2}, {1 * second, rewrite, false, 2}, {500 * ms, none, false, 2},
+                  {600 * ms, none, true, 3}, {25 * ms, none, false, 3}, {5 * second, none, false, 3}}},
+        ReadCase{"AFileFromTheFutureIsReadTwiceUntilItsTimeHasPassed", -60 * second, false, 1,
+                 {{25 * ms, none, false, 2}, {25 * ms, none, false, 2}, {30 * second, rewrite, false, 2},
+                  {31 * second, none, true, 3}, {25 * ms, none, false, 3}}}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(WatcherReadsAbsentTest, AnAbsentFileIsNeverReadAndItsCreationIsNoticed) {
+    MemoryFile file;
+    const FileStamp created = file.stamp;
+    file.stamp = FileStamp{};
+    FileWatcher watcher(file.probe());
+    watcher.watch({file.path});
+    EXPECT_FALSE(watcher.poll());
+    EXPECT_EQ(file.reads, 0);
+    file.stamp = created;
+    file.stamp.modified = file.clock - 60 * second;
+    EXPECT_TRUE(watcher.poll());
+    EXPECT_FALSE(watcher.poll());
+    EXPECT_EQ(file.reads, 0);
+}
+
+// The same on a real file, with the real stamps and clock; only the reads are
+// counted. Bounds hold whatever the machine's speed.
+class RealFileReadsTest : public ::testing::Test {
+protected:
+    FileProbe counting_probe() {
+        return {.hash = [this](const fs::path& path) {
+            ++reads_;
+            return hash_file(path);
+        }};
+    }
+
+    const test_support::TempDir temp_{"watch-reads"};
+    int reads_ = 0;
+};
+
+TEST_F(RealFileReadsTest, AnUnchangedFileWithAnOldTimeIsNeverRead) {
+    const fs::path file = temp_.write("input.vlm", std::string(100000, 'x'));
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    FileWatcher watcher(counting_probe());
+    watcher.watch({file});
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(watcher.poll());
+    EXPECT_EQ(reads_, 0);
+}
+
+TEST_F(RealFileReadsTest, AJustWrittenFileIsReadAtMostThreeTimesOverManyPolls) {
+    const fs::path file = temp_.write("input.vlm", std::string(100000, 'x'));
+    FileWatcher watcher(counting_probe());
+    watcher.watch({file});
+    for (int i = 0; i < 200; ++i) EXPECT_FALSE(watcher.poll());
+    EXPECT_LE(reads_, 3);
 }
 
 }  // namespace

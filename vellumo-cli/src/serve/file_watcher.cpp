@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Modifications this recent may be followed by another one that leaves the
-// size and the time alike; their content is compared as well.
-constexpr auto recent = std::chrono::seconds(2);
+constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 
 void fnv1a(std::uint64_t& hash, std::string_view bytes) {
     for (const char c : bytes) {
@@ -27,8 +25,10 @@ void fnv1a(std::uint64_t& hash, std::string_view bytes) {
     }
 }
 
+}  // namespace
+
 // Read in blocks: a large file costs no more memory than a small one.
-std::optional<std::uint64_t> content_hash(const fs::path& path) {
+std::optional<std::uint64_t> hash_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::uint64_t hash = 0xcbf29ce484222325ULL;
@@ -39,7 +39,10 @@ std::optional<std::uint64_t> content_hash(const fs::path& path) {
     return hash;
 }
 
-}  // namespace
+std::int64_t racy_window(const FileStamp& stamp) {
+    if (stamp.modified % nanoseconds_per_second == 0) return 2 * nanoseconds_per_second;
+    return 20'000'000;
+}
 
 bool same_file_state(const FileStamp& a, const FileStamp& b) {
     if (a.exists != b.exists || a.regular != b.regular || a.size != b.size || a.modified != b.modified ||
@@ -60,12 +63,15 @@ FileStamp stamp_file(const fs::path& path) {
     stamp.regular = fs::is_regular_file(status);
     stamp.identity = file_io::file_identity(path);
     const fs::file_time_type modified = fs::last_write_time(path, ec);
-    if (!ec) stamp.modified = modified.time_since_epoch().count();
+    if (!ec) stamp.modified = std::chrono::nanoseconds(modified.time_since_epoch()).count();
     if (!stamp.regular) return stamp;
     stamp.size = fs::file_size(path, ec);
     if (ec) stamp.size = 0;
-    if (fs::file_time_type::clock::now() - modified < recent) stamp.content_hash = content_hash(path);
     return stamp;
+}
+
+std::int64_t file_clock_now() {
+    return std::chrono::nanoseconds(fs::file_time_type::clock::now().time_since_epoch()).count();
 }
 
 #else
@@ -81,40 +87,79 @@ FileStamp stamp_file(const fs::path& path) {
     stamp.identity = file_io::FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                                            static_cast<std::uint64_t>(status.st_ino)};
     const auto modified = std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec);
-    stamp.modified = modified.count();
+    stamp.modified = std::chrono::nanoseconds(modified).count();
     if (!stamp.regular) return stamp;
     stamp.size = static_cast<std::uint64_t>(status.st_size);
-    if (std::chrono::system_clock::now().time_since_epoch() - modified < recent) stamp.content_hash = content_hash(path);
     return stamp;
+}
+
+// The clock that stamps files' modification times on Linux.
+std::int64_t file_clock_now() {
+    return std::chrono::nanoseconds(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 #endif
 
-FileWatcher::FileWatcher(StampFunction stamp) : stamp_(std::move(stamp)) {}
+FileWatcher::FileWatcher(StampFunction stamp) : probe_{.stamp = std::move(stamp)} {}
+
+FileWatcher::FileWatcher(FileProbe probe) : probe_(std::move(probe)) {}
+
+// The clock is read before the stamp is taken: a stamp counts as settled only
+// if its file's clock had ticked past the modification time before the
+// stat(), so that any write after the stat() shows in the time.
+FileWatcher::Watched FileWatcher::first_look(const fs::path& path, FileStamp stamp, std::int64_t now) const {
+    if (!stamp.regular || now - stamp.modified >= racy_window(stamp)) return {std::move(stamp), Trust::settled};
+    stamp.content_hash = probe_.hash(path);
+    return {std::move(stamp), Trust::racy_unchecked};
+}
+
+bool FileWatcher::changed_since(const fs::path& path, Watched& watched) const {
+    const std::int64_t now = probe_.now();
+    FileStamp stamp = probe_.stamp(path);
+    if (!same_file_state(watched.stamp, stamp)) {
+        watched = first_look(path, std::move(stamp), now);
+        return true;
+    }
+    if (watched.trust == Trust::settled) return false;
+    const bool tick_over = now - stamp.modified >= racy_window(stamp);
+    if (watched.trust == Trust::racy_rechecked && !tick_over) return false;
+    stamp.content_hash = probe_.hash(path);
+    const bool changed = !same_file_state(watched.stamp, stamp);
+    watched.stamp = std::move(stamp);
+    // A change found within the tick is checked again at the next poll, as a
+    // newly stamped file is; content read after the tick is final.
+    if (tick_over)
+        watched.trust = Trust::settled;
+    else
+        watched.trust = changed ? Trust::racy_unchecked : Trust::racy_rechecked;
+    return changed;
+}
 
 void FileWatcher::watch(const std::vector<fs::path>& paths) {
-    std::map<fs::path, FileStamp> next;
+    std::map<fs::path, Watched> next;
     for (const fs::path& path : paths) {
         if (next.contains(path)) continue;
-        const auto known = stamps_.find(path);
-        next.emplace(path, known != stamps_.end() ? known->second : stamp_(path));
+        const auto known = files_.find(path);
+        if (known != files_.end()) {
+            next.emplace(path, known->second);
+            continue;
+        }
+        const std::int64_t now = probe_.now();
+        next.emplace(path, first_look(path, probe_.stamp(path), now));
     }
-    stamps_ = std::move(next);
+    files_ = std::move(next);
 }
 
 bool FileWatcher::poll() {
     bool changed = false;
-    for (auto& [path, stamp] : stamps_) {
-        FileStamp now = stamp_(path);
-        if (!same_file_state(stamp, now)) changed = true;
-        stamp = std::move(now);
-    }
+    for (auto& [path, watched] : files_)
+        if (changed_since(path, watched)) changed = true;
     return changed;
 }
 
 std::vector<fs::path> FileWatcher::watched() const {
     std::vector<fs::path> paths;
-    for (const auto& entry : stamps_) paths.push_back(entry.first);
+    for (const auto& entry : files_) paths.push_back(entry.first);
     return paths;
 }
 
