@@ -1,5 +1,6 @@
 #include "check_diagnostics.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -78,18 +79,52 @@ check::Diagnostic failure_diagnostic(const BuildInputs& inputs, const BuildFailu
     return d;
 }
 
+check::Diagnostic entry_diagnostic(const BuildInputs& inputs, const inject::EntryFailure& failure,
+                                   const check::EntryLocator& locate_entry) {
+    return {*inputs.sidecar_file,
+            locate_entry ? locate_entry(failure.list, failure.entry) : check::Position{},
+            std::nullopt,
+            check::Severity::error,
+            "sidecar-entry",
+            whole_message(failure.error),
+            "a strict build stops at this entry; the Guide's list of messages says how to fix it"};
+}
+
+// Whether the lenient build met a problem of some entry: it warned, or it
+// stopped at an entry that fails even leniently. A build that did neither
+// applied every entry as a strict one does, so none would fail.
+bool met_entry_problems(const BuildInputs& inputs, const BuildResult& result) {
+    if (!inputs.sidecar_file || !result.base) return false;
+    return !result.warnings.empty() || result.failed_at(BuildStage::sidecar);
+}
+
+// Every entry that a strict build could stop at, each with the error that
+// build prints for it, found by applying the SIDECAR again with every entry
+// strict and none stopping the rest. Nothing when the SIDECAR cannot be read
+// at all: the build's own failure says so.
+std::vector<inject::EntryFailure> strict_entry_failures(const BuildResult& result) {
+    std::vector<inject::EntryFailure> failures;
+    auto applied = inject::inject_sidecar_collecting(
+        *result.base, result.sidecar_text, [&failures](const inject::EntryFailure& f) { failures.push_back(f); });
+    if (!applied) return {};
+    return failures;
+}
+
 }  // namespace
 
 std::vector<check::Diagnostic> build_diagnostics(const BuildInputs& inputs, const BuildResult& result,
                                                  const check::EntryLocator& locate_entry) {
     std::vector<check::Diagnostic> diagnostics;
-    for (const inject::Warning& warning : result.warnings) {
-        diagnostics.push_back({*inputs.sidecar_file,
-                               locate_entry ? locate_entry(warning.list, warning.entry) : check::Position{},
-                               std::nullopt, check::Severity::error, "sidecar-entry", warning.message,
-                               "a strict build stops here; correct the entry's " + std::string(warning.key)});
-    }
-    if (result.failure) diagnostics.push_back(failure_diagnostic(inputs, *result.failure, locate_entry));
+    std::vector<inject::EntryFailure> failures;
+    if (met_entry_problems(inputs, result)) failures = strict_entry_failures(result);
+    for (const inject::EntryFailure& failure : failures)
+        diagnostics.push_back(entry_diagnostic(inputs, failure, locate_entry));
+    // A build that stopped at an entry has its failure among the entries'.
+    const bool stopped_at_entry =
+        result.failed_at(BuildStage::sidecar) &&
+        std::ranges::any_of(failures, [&](const inject::EntryFailure& f) { return f.error == result.failure->error; });
+    if (result.failure && !stopped_at_entry)
+        diagnostics.push_back(failure_diagnostic(inputs, *result.failure, locate_entry));
     return diagnostics;
 }
 

@@ -12,8 +12,9 @@ namespace vellumo::cli {
 
 // The diagnostics of a lenient build: its failure (the source's first error,
 // a SIDECAR file that cannot be read or applied at all, a render input the
-// sandbox refused) and every SIDECAR problem that the injector skipped, each
-// an error since a strict `build` stops at it.
+// sandbox refused) and every SIDECAR entry that a strict `build` could stop
+// at, each an error with the message that `build` prints for it, at the
+// entry's line.
 [[nodiscard]] std::vector<check::Diagnostic> build_diagnostics(const BuildInputs& inputs, const BuildResult& result,
                                                                const check::EntryLocator& locate_entry);
 
