@@ -91,7 +91,7 @@ json section_items(const DocumentContext& document, TextRange range, std::string
     for (const IndexedSection& section : sections.sections()) {
         const std::string number(without_trailing_dots(section.node->number));
         // Quoted: unquoted, "2.1" would be read as a number rather than text.
-        out.push_back(item(number + " " + section.node->title, kind_reference,
+        out.push_back(item(section_label(*section.node), kind_reference,
                            "section, line " + std::to_string(section.heading_line + 1), range,
                            std::string(space) + "\"" + number + "\"", out.size()));
     }
@@ -112,12 +112,13 @@ json value_items(const DocumentContext& document, const Cursor& cursor, const Ya
     // Right after the colon the value needs its space.
     const std::string_view space = begin > 0 && cursor.text[begin - 1] == ':' ? " " : "";
     const MappingContext mapping = mapping_at(document.lines, cursor.line, read.key_column);
-    if (read.key == "type") return type_items(mapping, range, space);
-    if (read.key == "section") return section_items(document, range, space);
-    static const std::vector<std::string_view> images{".png", ".jpg", ".jpeg", ".gif", ".webp", ".svg"};
-    if (read.key == "src" || read.key == "logo") return path_items(document, images, range, space);
+    // The render settings' keys first: the templates have a `section` too.
     if (mapping.parent_key == "templates") return path_items(document, {".html"}, range, space);
     if (mapping.parent_key == "css") return path_items(document, {".css"}, range, space);
+    static const std::vector<std::string_view> images{".png", ".jpg", ".jpeg", ".gif", ".webp", ".svg"};
+    if (read.key == "src" || read.key == "logo") return path_items(document, images, range, space);
+    if (read.key == "type") return type_items(mapping, range, space);
+    if (read.key == "section") return section_items(document, range, space);
     return json::array();
 }
 

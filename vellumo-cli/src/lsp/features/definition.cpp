@@ -26,7 +26,9 @@ std::optional<std::string> section_on_line(const DocumentContext& document, std:
             if (key && key->key.line == line + 1 && span->entry->section) return span->entry->section;
         }
     }
-    if (read.key != "section") return std::nullopt;
+    // Only a target's `section` is a number: the templates have a `section` too.
+    if (read.key != "section" || mapping_at(document.lines, line, read.key_column).parent_key != "target")
+        return std::nullopt;
     const std::string_view text = document.lines.line(line);
     return std::string(unquoted(text.substr(read.value_begin, read.value_end - read.value_begin)));
 }

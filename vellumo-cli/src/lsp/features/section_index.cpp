@@ -8,25 +8,40 @@ namespace {
 
 bool is_blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
-// Adds the sections among `nodes` and below them, depth first.
-void add_sections(const ast::NodeList& nodes, std::size_t depth, std::vector<IndexedSection>& out) {
+// Adds the sections among `nodes` and below them, in document order. The
+// parser lists sections one after another, each with its level; a tree that
+// holds sections inside sections is read the same way.
+void add_sections(const ast::NodeList& nodes, std::vector<IndexedSection>& out) {
     for (const ast::Node& node : nodes) {
         const auto* section = node.get_if<ast::SectionNode>();
         if (!section) continue;
-        const std::size_t index = out.size();
         if (section->source && section->source->line > 0)
-            out.push_back({.node = section,
-                           .heading_line = static_cast<std::size_t>(section->source->line - 1),
-                           .depth = depth});
-        add_sections(section->children, index < out.size() ? depth + 1 : depth, out);
-        if (index < out.size()) out[index].subtree_end = out.size();
+            out.push_back({.node = section, .heading_line = static_cast<std::size_t>(section->source->line - 1)});
+        add_sections(section->children, out);
+    }
+}
+
+// A section's subsections are the sections after it up to the next one of
+// the same or a higher level (a lower number).
+void nest_by_level(std::vector<IndexedSection>& sections) {
+    std::vector<std::size_t> open;  // the sections that the current one is below
+    for (std::size_t i = 0; i <= sections.size(); ++i) {
+        while (!open.empty() &&
+               (i == sections.size() || sections[open.back()].node->level >= sections[i].node->level)) {
+            sections[open.back()].subtree_end = i;
+            open.pop_back();
+        }
+        if (i == sections.size()) break;
+        sections[i].depth = open.size();
+        open.push_back(i);
     }
 }
 
 }  // namespace
 
 SectionIndex::SectionIndex(const ast::Document& base, const TextLines& lines) {
-    add_sections(base.children, 0, sections_);
+    add_sections(base.children, sections_);
+    nest_by_level(sections_);
     const std::size_t last_text_line = lines.line_count() - 1;
     for (IndexedSection& section : sections_) {
         const std::size_t next = section.subtree_end;
