@@ -25,50 +25,52 @@ using test_support::with_front_matter;
 
 // The body starts on line 6 (0-based 5).
 const std::string source_text = with_front_matter(
-    "1. Start\n"                                      // 5
-    "\n"                                              // 6
-    "First paragraph.\n"                              // 7
-    "\n"                                              // 8
-    "Second paragraph about sources.list files.\n"    // 9
-    "\n"                                              // 10
-    "1.1 Details\n"                                   // 11
-    "\n"                                              // 12
-    "Detail paragraph.\n"                             // 13
-    "\n"                                              // 14
-    "2. End\n"                                        // 15
-    "\n"                                              // 16
-    "Last paragraph.\n");                             // 17
+    "1. Start\n"                                    // 5
+    "\n"                                            // 6
+    "First paragraph.\n"                            // 7
+    "\n"                                            // 8
+    "Second paragraph about sources.list files.\n"  // 9
+    "\n"                                            // 10
+    "1.1 Details\n"                                 // 11
+    "\n"                                            // 12
+    "Detail paragraph.\n"                           // 13
+    "\n"                                            // 14
+    "2. End\n"                                      // 15
+    "\n"                                            // 16
+    "Last paragraph.\n");                           // 17
 
 const std::string sidecar_text =
-    "render:\n"                                                 // 0
-    "  templates:\n"                                            // 1
-    "    section: \"SIDECAR/templates/section.html\"\n"         // 2
-    "injections:\n"                                             // 3
-    "  - id: intro-note\n"                                      // 4
-    "    type: note\n"                                          // 5
-    "    text: Added note.\n"                                   // 6
-    "    target:\n"                                             // 7
-    "      section: \"1\"\n"                                    // 8
-    "      after_paragraph: 0\n"                                // 9
-    "  - id: picture\n"                                         // 10
-    "    type: figure\n"                                        // 11
-    "    src: SIDECAR/img/pic.png\n"                            // 12
-    "    target:\n"                                             // 13
-    "      section: \"2\"\n"                                    // 14
-    "      # the figure closes the document\n"                  // 15
-    "reclassify:\n"                                             // 16
-    "  - type: tip\n"                                           // 17
-    "    target:\n"                                             // 18
-    "      section: \"2\"\n"                                    // 19
-    "      start_block: 0\n"                                    // 20
-    "      end_block: 0\n";                                     // 21
+    "render:\n"                                          // 0
+    "  templates:\n"                                     // 1
+    "    section: \"SIDECAR/templates/section.html\"\n"  // 2
+    "injections:\n"                                      // 3
+    "  - id: intro-note\n"                               // 4
+    "    type: note\n"                                   // 5
+    "    text: Added note.\n"                            // 6
+    "    target:\n"                                      // 7
+    "      section: \"1\"\n"                             // 8
+    "      after_paragraph: 0\n"                         // 9
+    "  - id: picture\n"                                  // 10
+    "    type: figure\n"                                 // 11
+    "    src: SIDECAR/img/pic.png\n"                     // 12
+    "    target:\n"                                      // 13
+    "      section: \"2\"\n"                             // 14
+    "      # the figure closes the document\n"           // 15
+    "reclassify:\n"                                      // 16
+    "  - type: tip\n"                                    // 17
+    "    target:\n"                                      // 18
+    "      section: \"2\"\n"                             // 19
+    "      start_block: 0\n"                             // 20
+    "      end_block: 0\n";                              // 21
 
 // A project checked as the server checks it, with its two documents.
 class Fixture {
 public:
-    explicit Fixture(const std::string& source_body = source_text, bool pin_first = false) : dir_("lsp-features") {
+    explicit Fixture(const std::string& source_body = source_text, bool pin_first = false,
+                     const std::string& sidecar_body = sidecar_text)
+        : dir_("lsp-features") {
         dir_.write("input.vlm", source_text);
-        dir_.write("SIDECAR/sidecar.yaml", sidecar_text);
+        dir_.write("SIDECAR/sidecar.yaml", sidecar_body);
         dir_.write("SIDECAR/img/pic.png", "\x89PNG\r\n");
         dir_.write("SIDECAR/templates/section.html", "<section>{content}</section>\n");
         dir_.write("SIDECAR/css/blocks.css", "p { margin: 0; }\n");
@@ -88,11 +90,11 @@ public:
     }
 
     [[nodiscard]] DocumentContext source() const {
-        return {inputs_, *project_, inputs_.input_file, DocumentRole::source, project_->result.source.view(),
+        return {inputs_,       *project_, inputs_.input_file, DocumentRole::source, project_->result.source.view(),
                 *source_lines_};
     }
     [[nodiscard]] DocumentContext sidecar() const {
-        return {inputs_, *project_, *inputs_.sidecar_file, DocumentRole::sidecar, project_->result.sidecar_text,
+        return {inputs_,        *project_, *inputs_.sidecar_file, DocumentRole::sidecar, project_->result.sidecar_text,
                 *sidecar_lines_};
     }
     // The SIDECAR file as an editor holds it while it is typed: `text` with the project as last checked.
@@ -139,7 +141,9 @@ std::vector<std::string> labels(const json& items) {
     return out;
 }
 
-bool has(const std::vector<std::string>& all, const std::string& one) { return std::ranges::find(all, one) != all.end(); }
+bool has(const std::vector<std::string>& all, const std::string& one) {
+    return std::ranges::find(all, one) != all.end();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -198,9 +202,9 @@ TEST(LspDefinition, GoesFromTargetsToHeadingsAndFromPathsToFiles) {
         std::optional<std::string> uri;
         json range;
     } cases[] = {
-        {{8, 16}, fixture.source_uri(), range(5, 0, 5, 8)},    // section "1"
-        {{8, 2}, fixture.source_uri(), range(5, 0, 5, 8)},     // anywhere on its line
-        {{19, 16}, fixture.source_uri(), range(15, 0, 15, 6)}, // section "2" of a reclassify entry
+        {{8, 16}, fixture.source_uri(), range(5, 0, 5, 8)},     // section "1"
+        {{8, 2}, fixture.source_uri(), range(5, 0, 5, 8)},      // anywhere on its line
+        {{19, 16}, fixture.source_uri(), range(15, 0, 15, 6)},  // section "2" of a reclassify entry
         {{12, 12}, uri_from_path(fixture.dir() / "SIDECAR/img/pic.png"), range(0, 0, 0, 0)},
         {{2, 20}, uri_from_path(fixture.dir() / "SIDECAR/templates/section.html"), range(0, 0, 0, 0)},
         {{6, 10}, std::nullopt, nullptr},  // text is no path
@@ -213,7 +217,9 @@ TEST(LspDefinition, GoesFromTargetsToHeadingsAndFromPathsToFiles) {
             continue;
         }
         ASSERT_TRUE(location.is_object()) << c.at.line;
-        EXPECT_EQ(location["uri"], *c.uri) << c.at.line;
+        const auto path = path_from_uri(location["uri"].get<std::string>());
+        ASSERT_TRUE(path) << location["uri"];
+        EXPECT_TRUE(std::filesystem::equivalent(*path, *path_from_uri(*c.uri))) << c.at.line;
         EXPECT_EQ(location["range"], c.range) << c.at.line;
     }
     EXPECT_TRUE(definition(fixture.source(), {5, 0}).is_null());
@@ -233,11 +239,14 @@ TEST(LspHover, AnEntryShowsItsSectionAndTheBlockItLandsAfterOrWraps) {
         std::size_t line;
         std::vector<std::string> parts;
     } cases[] = {
-        {5, {"**note intro-note** (injections #0)", "Section **1. Start**",
-             "Lands after the paragraph \u201CFirst paragraph.\u201D"}},
+        {5,
+         {"**note intro-note** (injections #0)", "Section **1. Start**",
+          "Lands after the paragraph \u201CFirst paragraph.\u201D"}},
         {12, {"**figure picture** (injections #1)", "Section **2. End**", "Lands at the end of the section."}},
-        {20, {"**tip** (reclassify #0)",
-              "Wraps the blocks from the paragraph \u201CLast paragraph.\u201D to the paragraph \u201CLast paragraph.\u201D"}},
+        {20,
+         {"**tip** (reclassify #0)",
+          "Wraps the blocks from the paragraph \u201CLast paragraph.\u201D to the paragraph \u201CLast "
+          "paragraph.\u201D"}},
     };
     for (const auto& c : cases) {
         const json answer = hover(fixture.sidecar(), {c.line, 3});
@@ -248,9 +257,45 @@ TEST(LspHover, AnEntryShowsItsSectionAndTheBlockItLandsAfterOrWraps) {
     EXPECT_TRUE(hover(fixture.sidecar(), {0, 0}).is_null());
 }
 
+TEST(LspHover, EntriesCountBlocksAsTheInjectorDoes) {
+    const std::string sidecar =
+        "injections:\n"
+        "  - {id: first, type: paragraph, text: Added., target: {section: \"1\", after_paragraph: 0}}\n"  // 1
+        "  - {id: second, type: note, target: {section: \"1\", after_block: 1}}\n"                        // 2
+        "  - {type: tip, target: {section: \"1\", before_paragraph: 2}}\n"                                // 3
+        "  - {type: note, target: {section: \"1\", prepend: true}}\n"                                     // 4
+        "  - {type: note, target: {section: \"1\", after_paragraph: 9}}\n"                                // 5
+        "  - {type: poem, target: {section: \"1\"}}\n"                                                    // 6
+        "  - {type: note, target: {section: \"7\"}}\n"                                                    // 7
+        "  - {type: note, target: {section: \"2\", start_block: 0, end_block: 3}}\n";                     // 8
+    const Fixture fixture(source_text, false, sidecar);
+    const struct {
+        std::size_t line;
+        std::string part;
+    } cases[] = {
+        {1, "Lands after the paragraph \u201CFirst paragraph.\u201D."},
+        // Block 1 is now the first entry's paragraph.
+        {2, "Lands after the block that the SIDECAR entry injections id first places."},
+        // The added paragraph counts: the second source paragraph is paragraph 2.
+        {3, "Lands before the paragraph \u201CSecond paragraph about sources.list files.\u201D."},
+        {4, "Lands at the start of the section, under its heading."},
+        {5, "Its position is not in the section: it lands at the end of the section."},
+        {6, "Its type places nothing."},
+        {7, "Section 7 is not in the source."},
+        {8, "Its range is not in the section: nothing is wrapped."},
+    };
+    for (const auto& c : cases) {
+        const json answer = hover(fixture.sidecar(), {c.line, 4});
+        ASSERT_TRUE(answer.is_object()) << c.line;
+        const std::string text = answer["contents"]["value"];
+        EXPECT_NE(text.find(c.part), std::string::npos) << c.line << ": " << text;
+    }
+}
+
 TEST(LspHover, TheOpeningWordsOfALongBlockEndWithAnEllipsis) {
-    const Fixture fixture(with_front_matter("1. Start\n\none two three four five six seven eight nine ten eleven "
-                                            "twelve thirteen fourteen\n\n2. End\n\nLast paragraph.\n"));
+    const Fixture fixture(
+        with_front_matter("1. Start\n\none two three four five six seven eight nine ten eleven "
+                          "twelve thirteen fourteen\n\n2. End\n\nLast paragraph.\n"));
     const std::string text = hover(fixture.sidecar(), {5, 3})["contents"]["value"];
     EXPECT_NE(text.find("\u201Cone two three four five six seven eight nine ten eleven twelve \u2026\u201D"),
               std::string::npos)
@@ -287,16 +332,23 @@ TEST(LspCompletion, OffersWhatFitsWhereTheCursorIs) {
     } cases[] = {
         {"injections:\n  - type: \n", {1, 10}, {"paragraph", "figure", "code_block", "table", "note"}, {"type"}},
         {"reclassify:\n  - type: \n", {1, 10}, {"admonition", "tip", "warning"}, {"figure", "paragraph"}},
-        {"injections:\n  - type: figure\n    \n", {2, 4}, {"src", "alt", "caption", "target", "id"},
+        {"injections:\n  - type: figure\n    \n",
+         {2, 4},
+         {"src", "alt", "caption", "target", "id"},
          {"type", "language", "text", "section"}},
         {"injections:\n- type: table\n  \n", {2, 2}, {"data_source", "csv", "rows"}, {"type", "src"}},
         {"injections:\n  - \n", {1, 4}, {"type", "target", "src", "text"}, {"section"}},
         {"reclassify:\n  - type: tip\n    \n", {2, 4}, {"target", "level", "title"}, {"text", "src"}},
-        {"injections:\n  - type: note\n    target:\n      section: \"1\"\n      af\n", {4, 8},
-         {"after_paragraph", "after_block", "start_block", "prepend"}, {"section", "type"}},
+        {"injections:\n  - type: note\n    target:\n      section: \"1\"\n      af\n",
+         {4, 8},
+         {"after_paragraph", "after_block", "start_block", "prepend"},
+         {"section", "type"}},
         {"injections:\n  - target:\n      section: \n", {2, 15}, {"1. Start", "1.1 Details", "2. End"}, {}},
         {"injections:\n  - src: \n", {1, 9}, {"SIDECAR/img/pic.png"}, {"SIDECAR/templates/section.html"}},
-        {"render:\n  templates:\n    section: \n", {2, 13}, {"SIDECAR/templates/section.html"}, {"SIDECAR/img/pic.png"}},
+        {"render:\n  templates:\n    section: \n",
+         {2, 13},
+         {"SIDECAR/templates/section.html"},
+         {"SIDECAR/img/pic.png"}},
         {"render:\n  css:\n    blocks: \n", {2, 12}, {"SIDECAR/css/blocks.css"}, {"SIDECAR/templates/section.html"}},
         {"", {0, 0}, {"injections", "reclassify", "render"}, {"type"}},
         {"injections:\n  - text: \n", {1, 10}, {}, {"paragraph", "injections"}},
@@ -304,7 +356,8 @@ TEST(LspCompletion, OffersWhatFitsWhereTheCursorIs) {
     for (const auto& c : cases) {
         const TextLines lines(c.text);
         const auto offered = labels(completion(fixture.sidecar_typed(c.text, lines), c.at));
-        for (const auto& label : c.offered) EXPECT_TRUE(has(offered, label)) << label << " in " << c.text << ::testing::PrintToString(offered);
+        for (const auto& label : c.offered)
+            EXPECT_TRUE(has(offered, label)) << label << " in " << c.text << ::testing::PrintToString(offered);
         for (const auto& label : c.not_offered) EXPECT_FALSE(has(offered, label)) << label << " in " << c.text;
     }
     EXPECT_TRUE(completion(fixture.source(), {5, 0}).empty());
@@ -319,14 +372,22 @@ TEST(LspCompletion, ItemsReplaceWhatIsTypedWithTheWholeValueOrKey) {
         std::string result;
     } cases[] = {
         // A section number is quoted: unquoted it would be read as a number.
-        {"injections:\n  - target:\n      section: \"1.\n", {2, 18}, "1.1 Details",
+        {"injections:\n  - target:\n      section: \"1.\n",
+         {2, 18},
+         "1.1 Details",
          "injections:\n  - target:\n      section: \"1.1\"\n"},
-        {"injections:\n  - target:\n      section:\n", {2, 14}, "2. End",
+        {"injections:\n  - target:\n      section:\n",
+         {2, 14},
+         "2. End",
          "injections:\n  - target:\n      section: \"2\"\n"},
         {"injections:\n  - type: fig\n", {1, 13}, "figure", "injections:\n  - type: figure\n"},
-        {"injections:\n  - type: note\n    target:\n      af\n", {3, 8}, "after_note",
+        {"injections:\n  - type: note\n    target:\n      af\n",
+         {3, 8},
+         "after_note",
          "injections:\n  - type: note\n    target:\n      after_note: \n"},
-        {"injections:\n  - src: SIDECAR/i # an image\n", {1, 16}, "SIDECAR/img/pic.png",
+        {"injections:\n  - src: SIDECAR/i # an image\n",
+         {1, 16},
+         "SIDECAR/img/pic.png",
          "injections:\n  - src: SIDECAR/img/pic.png # an image\n"},
     };
     for (const auto& c : cases) {
@@ -350,15 +411,15 @@ TEST(LspFormatting, RemovesOnlyTrailingBlanksCarriageReturnsBeforeLineFeedsAndAB
         {"Title\r\nText.\r\n", "Title\nText.\n", 2},
         {"\xEF\xBB\xBFTitle\n", "Title\n", 1},
         {"\xEF\xBB\xBF  \r\n\u00E9t\u00E9 \t\r\nend", "\n\u00E9t\u00E9\nend", 3},
-        {"a \tb\n   \n", "a \tb\n\n", 1},          // blanks inside a line stay
+        {"a \tb\n   \n", "a \tb\n\n", 1},             // blanks inside a line stay
         {"lone\rcarriage\r", "lone\rcarriage\r", 0},  // only CR LF is a line break the rules reject
-        {"\U0001F600 x  \n", "\U0001F600 x\n", 1},   // positions count UTF-16 units
+        {"\U0001F600 x  \n", "\U0001F600 x\n", 1},    // positions count UTF-16 units
     };
     for (const auto& c : cases) {
         const TextLines lines(c.text);
         const DocumentContext document = fixture.source();
-        const DocumentContext typed{document.inputs, document.project, document.path, DocumentRole::source, c.text,
-                                    lines};
+        const DocumentContext typed{document.inputs,      document.project, document.path,
+                                    DocumentRole::source, c.text,           lines};
         const json edits = formatting(typed);
         EXPECT_EQ(edits.size(), c.edits) << edits.dump();
         EXPECT_EQ(applied(c.text, edits), c.formatted);

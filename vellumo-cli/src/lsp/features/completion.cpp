@@ -35,16 +35,11 @@ TextRange line_span(const DocumentContext& document, const Cursor& cursor, std::
     return {document.lines.position_of(start + begin), document.lines.position_of(start + end)};
 }
 
-json item(std::string label, int kind, std::string detail, TextRange range, std::string new_text,
-          std::size_t order) {
+json item(std::string label, int kind, std::string detail, TextRange range, std::string new_text, std::size_t order) {
     char sort[16];
     std::snprintf(sort, sizeof sort, "%06zu", order);
-    return {{"label", std::move(label)},
-            {"kind", kind},
-            {"detail", std::move(detail)},
-            {"sortText", sort},
-            {"filterText", new_text},
-            {"textEdit", text_edit_json(range, new_text)}};
+    return {{"label", std::move(label)}, {"kind", kind},           {"detail", std::move(detail)},
+            {"sortText", sort},          {"filterText", new_text}, {"textEdit", text_edit_json(range, new_text)}};
 }
 
 json key_items(const DocumentContext& document, const Cursor& cursor, const YamlLine& read) {
@@ -66,8 +61,8 @@ json key_items(const DocumentContext& document, const Cursor& cursor, const Yaml
     for (const NamedKey& key : keys) {
         if (std::ranges::find(mapping.keys, key.name) != mapping.keys.end()) continue;
         const std::string name(key.name);
-        out.push_back(item(name, kind_property, std::string(key.description), range,
-                           renaming ? name : name + ": ", out.size()));
+        out.push_back(
+            item(name, kind_property, std::string(key.description), range, renaming ? name : name + ": ", out.size()));
     }
     return out;
 }
@@ -129,7 +124,8 @@ json completion(const DocumentContext& document, TextPosition position) {
     Cursor cursor{.line = position.line, .text = document.lines.line(position.line)};
     cursor.byte = document.lines.offset_of(position) - document.lines.offset_of({position.line, 0});
     const YamlLine read = read_yaml_line(cursor.text);
-    if (!read.key.empty() && cursor.byte > read.key_column + read.key.size()) return value_items(document, cursor, read);
+    if (!read.key.empty() && cursor.byte > read.key_column + read.key.size())
+        return value_items(document, cursor, read);
     return key_items(document, cursor, read);
 }
 

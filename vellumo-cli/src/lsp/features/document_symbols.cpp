@@ -36,9 +36,9 @@ json section_symbols(const SectionIndex& sections, const TextLines& lines, std::
     json out = json::array();
     while (index < end) {
         const IndexedSection& section = sections.sections()[index];
-        json item = symbol(section_label(*section.node), "level " + std::to_string(section.node->level),
-                           symbol_kind_string, lines_range(lines, section.heading_line, section.last_line),
-                           lines.line_range(section.heading_line));
+        json item =
+            symbol(section_label(*section.node), "level " + std::to_string(section.node->level), symbol_kind_string,
+                   lines_range(lines, section.heading_line, section.last_line), lines.line_range(section.heading_line));
         item["children"] = section_symbols(sections, lines, index + 1, section.subtree_end);
         out.push_back(std::move(item));
         index = section.subtree_end;

@@ -9,8 +9,8 @@ namespace vellumo::cli::lsp {
 
 namespace {
 
-using nlohmann::json;
 using features::text_edit_json;
+using nlohmann::json;
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 

@@ -42,7 +42,9 @@ json heading_hover(const DocumentContext& document, std::size_t line) {
                 if (entry.section && sections.find(*entry.section) == section) targeting.push_back(&entry);
     std::string text = "**" + markdown_escaped(section_label(*section->node)) + "**\n\n";
     if (targeting.empty()) text += "No SIDECAR entry targets this section.";
-    else text += std::to_string(targeting.size()) + (targeting.size() == 1 ? " SIDECAR entry targets" : " SIDECAR entries target") + " this section:\n";
+    else
+        text += std::to_string(targeting.size()) +
+                (targeting.size() == 1 ? " SIDECAR entry targets" : " SIDECAR entries target") + " this section:\n";
     for (const inject::OutlinedEntry* entry : targeting)
         text += "\n- " + markdown_escaped(entry_name(*entry)) + " (" + std::string(entry->list) + " #" +
                 std::to_string(entry->index) + ", " + markdown_escaped(target_summary(*entry)) + ")";

@@ -57,7 +57,8 @@ std::vector<nlohmann::json> pin_move_fixes(const DocumentContext& document, cons
                                            const std::string& uri, bool every_entry) {
     const CheckedProject& project = document.project;
     if (!document.inputs.sidecar_file || !project.outline || !project.result.base) return {};
-    const check::Diagnostic* known = matching_diagnostic(document, diagnostic, "pin-moved", *document.inputs.sidecar_file);
+    const check::Diagnostic* known =
+        matching_diagnostic(document, diagnostic, "pin-moved", *document.inputs.sidecar_file);
     const inject::OutlinedEntry* entry = known ? entry_at(*project.outline, known->start) : nullptr;
     if (!entry) return {};
     // The lock is read from disk, beside the SIDECAR file, as `check` reads it.

@@ -4,9 +4,7 @@ namespace vellumo::cli::lsp::features {
 
 using nlohmann::json;
 
-json position_json(TextPosition position) {
-    return {{"line", position.line}, {"character", position.character}};
-}
+json position_json(TextPosition position) { return {{"line", position.line}, {"character", position.character}}; }
 
 json range_json(TextRange range) { return {{"start", position_json(range.start)}, {"end", position_json(range.end)}}; }
 

@@ -15,8 +15,7 @@ namespace vellumo::cli::lsp::features {
 
 // The existing file that `reference` names: where the build looked it up, else
 // below the render root; none when there is no such regular file.
-[[nodiscard]] std::optional<std::filesystem::path> referenced_file(const BuildInputs& inputs,
-                                                                   const BuildResult& result,
+[[nodiscard]] std::optional<std::filesystem::path> referenced_file(const BuildInputs& inputs, const BuildResult& result,
                                                                    std::string_view reference);
 
 // The files below the render root whose names end in one of `extensions`

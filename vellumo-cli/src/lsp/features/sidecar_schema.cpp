@@ -97,8 +97,8 @@ std::vector<NamedKey> entry_keys(std::string_view type, bool reclassify) {
     const bool every_key = !reclassify && !is_known(type);
     std::vector<NamedKey> keys;
     for (const TypedKey& typed : entry_key_table) {
-        const bool read = typed.types[0].empty() || every_key ||
-                          std::ranges::find(typed.types, family) != typed.types.end();
+        const bool read =
+            typed.types[0].empty() || every_key || std::ranges::find(typed.types, family) != typed.types.end();
         // A wrapping admonition has no text of its own: it holds the range.
         if (read && !(reclassify && typed.key.name == "text")) keys.push_back(typed.key);
     }

@@ -5,8 +5,8 @@ namespace vellumo::cli::lsp::features {
 namespace {
 
 bool is_key_character(char c) {
-    return c != ':' && c != '#' && c != '{' && c != '}' && c != '[' && c != ']' && c != ',' && c != '"' &&
-           c != '\'' && c != ' ' && c != '\t';
+    return c != ':' && c != '#' && c != '{' && c != '}' && c != '[' && c != ']' && c != ',' && c != '"' && c != '\'' &&
+           c != ' ' && c != '\t';
 }
 
 // The end of a value that starts at `begin`: the closing quote of a quoted
