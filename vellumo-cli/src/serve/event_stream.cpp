@@ -29,7 +29,15 @@ std::string_view event_name(BuildEventKind kind) {
 
 std::string format_event(const BuildEvent& event) {
     const std::string number = std::to_string(event.build);
-    std::string out = "id: " + number + "\nevent: ";
+    std::string out;
+    if (event.kind != BuildEventKind::report && !event.warnings.empty()) {
+        out = "id: " + number + "\nevent: warnings\n";
+        std::string_view lines = event.warnings;
+        if (lines.ends_with('\n')) lines.remove_suffix(1);  // no empty line after the last warning
+        append_data_lines(out, lines);
+        out += '\n';
+    }
+    out += "id: " + number + "\nevent: ";
     out += event_name(event.kind);
     out += '\n';
     append_data_lines(out, event.kind == BuildEventKind::page ? std::string_view(number) : std::string_view(event.text));

@@ -21,6 +21,16 @@
 //   data: 7 sec-2-1
 //   data: <section id="sec-2-1" ...>
 //   data: (one line per line of the element)
+//
+// A page or fragment whose build warned (a lenient build's injector warnings)
+// is preceded, in the same piece of the stream, by a "warnings" event with
+// the same id whose data are the warning lines as `build` prints them; the
+// script lists them in a small panel. Without warnings nothing precedes it:
+//
+//   id: 10
+//   event: warnings
+//   data: WARN: target section not found: 9
+//   (then id: 10, event: page, data: 10)
 
 #include <cstdint>
 #include <string>
@@ -34,6 +44,8 @@ struct BuildEvent {
     std::uint64_t build = 0;
     BuildEventKind kind = BuildEventKind::page;
     std::string text;  // the report, or the fragment's data; empty for a page
+    // A good build's warning lines, as `build` prints them; a report holds its own.
+    std::string warnings{};
 
     friend bool operator==(const BuildEvent&, const BuildEvent&) = default;
 };
@@ -41,7 +53,8 @@ struct BuildEvent {
 // The name of the event as the stream spells it: "page", "report" or "fragment".
 std::string_view event_name(BuildEventKind kind);
 
-// One event, ending with the blank line that dispatches it. Text is split
+// One event (and the warnings event before it, when it has one), ending with
+// the blank line that dispatches it. Text is split
 // into data lines at every "\r\n", "\r" and "\n", so that a browser's
 // EventSource receives it with its lines joined by "\n" (a final line break
 // kept as such).

@@ -11,7 +11,9 @@
 // its own is reloaded instead (scripts taken over from a parsed document do
 // not run), keeping the scroll position through sessionStorage. A "report"
 // event shows the report above the page, or in the report page's own pre
-// element.
+// element. A "warnings" event comes just before the page or fragment event of
+// a build that warned; its lines are listed in a small panel at the page's
+// corner, which the reader may close until the warnings change.
 (() => {
   let shown = Number(document.currentScript.dataset.vellumoLive);
   const key = 'vellumo-live-scroll';
@@ -40,6 +42,41 @@
     overlay.textContent = text;
   };
   const removeOverlay = () => { if (overlay) { overlay.remove(); overlay = null; } };
+  let announced = { build: 0, text: '' };  // the last "warnings" event
+  let warnings = '', dismissed = null, panel = null;
+  const removePanel = () => { if (panel) { panel.remove(); panel = null; } };
+  const showWarnings = () => {
+    removePanel();
+    const lines = warnings.split('\n').filter((line) => line !== '').map((line) => line.replace(/^WARN: /, ''));
+    if (lines.length === 0 || dismissed === warnings) return;
+    panel = document.createElement('aside');
+    panel.id = 'vellumo-live-warnings';
+    panel.setAttribute('role', 'status');
+    panel.setAttribute('aria-label', 'Warnings of this build');
+    panel.style.cssText = 'position:fixed;right:1em;bottom:1em;max-width:min(40em,calc(100vw - 2em));' +
+      'max-height:40vh;overflow:auto;margin:0;padding:.6em 2.5em .6em 1em;z-index:2147483646;background:#fffbea;' +
+      'color:#4a3700;border:1px solid #c99700;border-radius:6px;font:13px/1.45 ui-monospace,monospace;' +
+      'box-shadow:0 2px 10px rgba(0,0,0,.2)';
+    const title = document.createElement('strong');
+    title.textContent = lines.length === 1 ? '1 warning' : `${lines.length} warnings`;
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.textContent = '\u00d7';
+    close.setAttribute('aria-label', 'Dismiss the warnings');
+    close.style.cssText = 'position:absolute;top:.2em;right:.3em;padding:0 .3em;border:0;background:none;' +
+      'color:inherit;font:20px/1 sans-serif;cursor:pointer';
+    close.addEventListener('click', () => { dismissed = warnings; removePanel(); });
+    const list = document.createElement('ul');
+    list.style.cssText = 'margin:.3em 0 0;padding-left:1.2em';
+    for (const line of lines) list.appendChild(document.createElement('li')).textContent = line;
+    panel.append(title, close, list);
+    document.body.appendChild(panel);
+  };
+  // The warnings of build `build`: those announced just before its event, or none.
+  const warnFor = (build) => {
+    warnings = announced.build === build ? announced.text : '';
+    showWarnings();
+  };
   let events = null;
   const reload = () => {
     events.close();
@@ -83,8 +120,10 @@
     const ours = next.querySelector('script[data-vellumo-live]');
     if (!ours || next.scripts.length !== 1) return reload();
     removeOverlay();
+    removePanel();  // not part of the page: patching would count it as a change
     patch(document.documentElement, next.documentElement);
     shown = Number(ours.dataset.vellumoLive);
+    warnFor(shown);
   };
   // A fragment replaces one element of the page shown, when it is the page
   // the fragment was made against and has no scripts but this one (theirs
@@ -103,19 +142,29 @@
     removeOverlay();
     target.replaceWith(document.adoptNode(element));
     shown = build;
+    warnFor(build);
   };
   const listen = () => {
     const source = new EventSource('/events');
     events = source;
-    source.addEventListener('report', (e) => showReport(e.data));
+    // The page shown already: it was served with the build's warnings untold.
+    const current = (build) => {
+      removeOverlay();
+      if (build === shown) warnFor(build);
+    };
+    source.addEventListener('report', (e) => {
+      removePanel();  // the report holds the warnings too
+      showReport(e.data);
+    });
+    source.addEventListener('warnings', (e) => { announced = { build: Number(e.lastEventId), text: e.data }; });
     source.addEventListener('fragment', (e) => {
       const build = Number(e.lastEventId);
-      if (build <= shown) return removeOverlay();
+      if (build <= shown) return current(build);
       applyFragment(build, e.data);
     });
     source.addEventListener('page', (e) => {
       const build = Number(e.lastEventId);
-      if (build <= shown) return removeOverlay();
+      if (build <= shown) return current(build);
       update(build);
     });
     // A refused stream (every place taken) is not retried by the browser.

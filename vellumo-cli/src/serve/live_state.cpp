@@ -7,7 +7,7 @@
 
 namespace vellumo::cli::serve {
 
-void LiveState::publish_page(std::string page, std::vector<render::SectionSpan> sections) {
+void LiveState::publish_page(std::string page, std::vector<render::SectionSpan> sections, std::string warnings) {
     // Only this thread writes the good page, so it may read it unlocked.
     std::optional<PageFragment> fragment;
     if (good_build_ != 0) fragment = changed_fragment({served_->page, good_sections_}, {page, sections});
@@ -20,9 +20,10 @@ void LiveState::publish_page(std::string page, std::vector<render::SectionSpan> 
         const std::lock_guard lock(mutex_);
         if (fragment)
             latest_ = BuildEvent{build, BuildEventKind::fragment,
-                                 std::to_string(good_build_) + " " + fragment->id + "\n" + fragment->html};
+                                 std::to_string(good_build_) + " " + fragment->id + "\n" + fragment->html,
+                                 std::move(warnings)};
         else
-            latest_ = BuildEvent{build, BuildEventKind::page, {}};
+            latest_ = BuildEvent{build, BuildEventKind::page, {}, std::move(warnings)};
         served_.swap(served);  // the old page is let go of after the lock
         good_build_ = build;
     }

@@ -24,8 +24,10 @@ public:
     // A build succeeded with `page` (as `build` would write it) and `sections`,
     // where its sections' elements lie. When the page differs from the last
     // good one inside one section only, the event is a fragment that carries
-    // it. Called from one thread at a time.
-    void publish_page(std::string page, std::vector<render::SectionSpan> sections);
+    // it. The event carries the build's `warnings` (its warning lines as
+    // `build` prints them); the page served is the same with or without them.
+    // Called from one thread at a time.
+    void publish_page(std::string page, std::vector<render::SectionSpan> sections, std::string warnings = {});
     // A build failed with `report`. The last good page stays; before the
     // first success the page shows the report.
     void publish_report(const std::string& report);

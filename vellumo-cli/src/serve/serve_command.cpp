@@ -33,7 +33,7 @@ std::vector<std::filesystem::path> publish(PreviewBuild build, FileWatcher& watc
     const std::string report = build.report();
     if (!report.empty()) err << report << std::flush;
     if (build.page)
-        state.publish_page(std::move(*build.page), std::move(build.sections));
+        state.publish_page(std::move(*build.page), std::move(build.sections), std::move(build.warnings));
     else
         state.publish_report(report);
     return std::move(build.watched);
