@@ -7,7 +7,7 @@ _vellumo_cli() {
     local cur="${COMP_WORDS[COMP_CWORD]}"
     local prev=""
     ((COMP_CWORD > 0)) && prev="${COMP_WORDS[COMP_CWORD - 1]}"
-    local commands="parse build check init serve help"
+    local commands="parse build check init serve lsp help"
 
     # The command is the first word after the program that is not an option.
     local command="" i
@@ -26,6 +26,7 @@ _vellumo_cli() {
         check) options="-h --help --sidecar --format --deny-warnings --sandbox --pin --fix" ;;
         init) options="-h --help --force --minimal" ;;
         serve) options="-h --help --sidecar --no-strict --sandbox --port --host --allow-host" ;;
+        lsp) options="-h --help --stdio --sandbox" ;;
         help) options="-h --help" ;;
         *) return 0 ;;
     esac
