@@ -79,6 +79,9 @@ for path in /usr/include/vellumo /usr/lib/cmake/Vellumo; do
     [ ! -e "$path" ] || fail "$path is there with vellumo alone"
 done
 dpkg -L vellumo >"$work/installed.txt"
+for file in syntax/vellumo.vim ftdetect/vellumo.vim nvim/vellumo.lua; do
+    grep -qx "/usr/share/vellumo/editors/$file" "$work/installed.txt" || fail "vellumo lacks /usr/share/vellumo/editors/$file"
+done
 
 echo "== the program"
 # The package version is the program's, its dash written as a plus (native package).
