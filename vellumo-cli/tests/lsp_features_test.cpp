@@ -513,6 +513,23 @@ TEST(LspCodeActions, AMovedEntryIsMovedBackUnderItsTextAsCheckFixDoes) {
     EXPECT_EQ(applied(sidecar.text, edits), expected);
 }
 
+TEST(LspCodeActions, WithMoreEntriesMovedOneActionMovesThemAll) {
+    std::string edited = source_text;
+    edited.insert(edited.find("First paragraph."), "A new opening paragraph.\n\n");
+    edited.insert(edited.find("Last paragraph."), "A new closing paragraph.\n\n");
+    const Fixture fixture(edited, /*pin_first=*/true);
+    const DocumentContext sidecar = fixture.sidecar();
+    const json diagnostic = client_diagnostic(sidecar, find_diagnostic(fixture.project(), "pin-moved"));
+    const json actions = code_actions(sidecar, {{"context", {{"diagnostics", json::array({diagnostic})}}}});
+    ASSERT_EQ(actions.size(), 2u) << actions.dump(2);
+    EXPECT_EQ(actions[1]["title"], "Move every moved entry back under its text");
+    std::string expected = sidecar_text;
+    expected.replace(expected.find("after_paragraph: 0"), 18, "after_paragraph: 1");
+    expected.replace(expected.find("start_block: 0"), 14, "start_block: 1");
+    expected.replace(expected.find("end_block: 0"), 12, "end_block: 1");
+    EXPECT_EQ(applied(sidecar.text, actions[1]["edit"]["changes"][fixture.sidecar_uri()]), expected);
+}
+
 TEST(LspCodeActions, WithoutALockNoEntryIsMoved) {
     const Fixture fixture;
     const DocumentContext sidecar = fixture.sidecar();

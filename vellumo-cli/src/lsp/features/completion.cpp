@@ -1,8 +1,6 @@
 // Completing a SIDECAR file as it is typed: the keys that fit where the
 // cursor is, entry types, section numbers, and paths of existing files.
 
-#include <cstdio>
-
 #include "lsp/features.hpp"
 #include "lsp/features/protocol_json.hpp"
 #include "lsp/features/referenced_files.hpp"
@@ -36,8 +34,9 @@ TextRange line_span(const DocumentContext& document, const Cursor& cursor, std::
 }
 
 json item(std::string label, int kind, std::string detail, TextRange range, std::string new_text, std::size_t order) {
-    char sort[16];
-    std::snprintf(sort, sizeof sort, "%06zu", order);
+    // Items keep the order they are given in: their sort texts are the order's digits, zero-padded.
+    std::string sort = std::to_string(order);
+    sort.insert(0, sort.size() < 6 ? 6 - sort.size() : 0, '0');
     return {{"label", std::move(label)}, {"kind", kind},           {"detail", std::move(detail)},
             {"sortText", sort},          {"filterText", new_text}, {"textEdit", text_edit_json(range, new_text)}};
 }
