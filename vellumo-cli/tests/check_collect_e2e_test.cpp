@@ -80,8 +80,12 @@ fs::path project(const TempDir& dir, const std::string& sidecar) {
     return root;
 }
 
+// The SIDECAR file as check shows it from the directory above the project,
+// with the platform's separators.
+const std::string shown_sidecar = fs::path("doc/SIDECAR/sidecar.yaml").make_preferred().string();
+
 std::string check_line(const Mistake& mistake, std::size_t line) {
-    return "doc/SIDECAR/sidecar.yaml:" + std::to_string(line) + ":5: error: " + mistake.message + ": " +
+    return shown_sidecar + ":" + std::to_string(line) + ":5: error: " + mistake.message + ": " +
            mistake.cause + " [sidecar-entry]\n";
 }
 
