@@ -23,8 +23,11 @@ local function record(key, value)
   table.insert(results, key .. '=' .. tostring(value):gsub('\n', ' '))
 end
 
+local uv = vim.uv or vim.loop
+local islist = vim.islist or vim.tbl_islist
+
 local function elapsed_since(start)
-  return vim.loop.now() - start
+  return uv.now() - start
 end
 
 local function open(path)
@@ -60,7 +63,7 @@ end
 -- Sends a request until it has a result that is not empty (the server may
 -- still be checking the project when the first one arrives), within wait_ms.
 local function request_until_answered(client, bufnr, method, params)
-  local start = vim.loop.now()
+  local start = uv.now()
   repeat
     local response = client.request_sync(method, params, 5000, bufnr)
     if response and response.err then
@@ -116,8 +119,14 @@ local function check_definition()
   vim.api.nvim_win_set_cursor(0, { row, col })
   local params = vim.lsp.util.make_position_params(0, client.offset_encoding)
   local result = request_until_answered(client, bufnr, 'textDocument/definition', params)
-  local location = vim.tbl_islist(result) and result[1] or result
-  if not vim.lsp.util.jump_to_location(location, client.offset_encoding) then
+  local location = islist(result) and result[1] or result
+  local jumped
+  if vim.lsp.util.show_document then
+    jumped = vim.lsp.util.show_document(location, client.offset_encoding, { focus = true })
+  else
+    jumped = vim.lsp.util.jump_to_location(location, client.offset_encoding)
+  end
+  if not jumped then
     error('could not jump to ' .. vim.inspect(location), 0)
   end
   record('definition_file', vim.api.nvim_buf_get_name(0))
