@@ -168,7 +168,9 @@ std::vector<json> Workspace::publish(Project& project, const OpenDocuments& docu
     const BuildResult& result = project.checked->result;
     std::map<std::string, json> by_uri;
     std::map<std::string, const OpenDocument*> open_of_uri;
+    std::map<fs::path, std::string> uri_of_file;  // a file's URI is looked up once per report
     const auto uri_of = [&](const fs::path& file) {
+        if (const auto known = uri_of_file.find(file); known != uri_of_file.end()) return known->second;
         const OpenDocument* open = documents.find_path(file);
         if (!open) {
             for (const auto& [uri, document] : documents.all()) {
@@ -177,6 +179,7 @@ std::vector<json> Workspace::publish(Project& project, const OpenDocuments& docu
         }
         std::string uri = open ? open->uri : uri_from_path(file);
         open_of_uri[uri] = open;
+        uri_of_file[file] = uri;
         return uri;
     };
     // Every file of the project gets a list, so that fixed problems clear.
