@@ -90,7 +90,7 @@ cli="$prefix/bin/vellumo-cli"
 version="$("$cli" --version)"
 [ "$version" = "$(build/vellumo-cli/vellumo-cli --version)" ] || fail "the installed program prints $version"
 for file in share/man/man1/vellumo-cli.1 share/doc/vellumo/guide.html share/doc/vellumo/sample/input.vlm \
-    share/bash-completion/completions/vellumo-cli; do
+    share/bash-completion/completions/vellumo-cli share/vellumo/editors/{syntax/vellumo.vim,nvim/vellumo.lua}; do
     [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
 "$cli" init "$work/project" >/dev/null || fail "the installed program's init failed"
