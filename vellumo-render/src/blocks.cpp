@@ -9,8 +9,6 @@
 #include "assets.hpp"
 #include "config.hpp"
 #include "inline.hpp"
-#include "page_size_limit.hpp"
-#include "substitution_stream.hpp"
 #include "unicode_lowercase.hpp"
 #include "vellumo/internal/comma_separated.hpp"
 #include "vellumo/internal/text.hpp"
@@ -18,6 +16,22 @@
 namespace vellumo::render {
 
 namespace {
+
+// Each block template's placeholders in their order of substitution.
+constexpr std::string_view section_placeholders[] = {"{LEVEL}",  "{ANCHOR}", "{HLEVEL}",
+                                                     "{SECNUM}", "{TITLE}",  "{CONTENT}"};
+constexpr std::string_view paragraph_placeholders[] = {"{TEXT}"};
+constexpr std::string_view list_placeholders[] = {"{TAG}", "{LIST_CLASS}", "{ITEMS}", "{CONTENT}"};
+constexpr std::size_t list_items_slot = 2;
+constexpr std::string_view figure_placeholders[] = {"{SRC}",        "{ALT}",        "{WIDTH_ATTR}",    "{CAPTION}",
+                                                    "{FIGURE_SRC}", "{FIGURE_ALT}", "{FIGURE_CAPTION}"};
+constexpr std::string_view code_block_placeholders[] = {"{CAPTION}", "{LANGUAGE}", "{CONTENT}", "{CODE}"};
+constexpr std::string_view admonition_placeholders[] = {"{LEVEL}", "{CONTENT}", "{TITLE}"};
+constexpr std::string_view table_placeholders[] = {"{CAPTION}", "{TABLE}", "{DATA_SOURCE}"};
+
+CompiledTemplate compiled(std::string_view text, std::span<const std::string_view> placeholders) {
+    return CompiledTemplate(text, {placeholders.begin(), placeholders.end()});
+}
 
 // Running text of a paragraph or list item: the first of several lines may be
 // bold; a single line is bold only when `strong_single_line`.
@@ -50,23 +64,6 @@ InlineOptions inline_options(const RenderConfig& config, const SectionAnchors* s
     return InlineOptions{.known_domains_only = config.links.domains == DomainLinks::known,
                          .whole_mail_addresses = config.links.mail,
                          .sections = config.links.sections ? sections : nullptr};
-}
-
-// Appends `text` with every occurrence of `placeholder` (left to right, without
-// overlaps) replaced by what `fill` appends. When the placeholder's pair is the
-// last one of a substitution, nothing searches its value again, so this gives
-// the same text as substituting the value, without building it apart first.
-template <typename Fill>
-void append_filling(std::string& out, std::string_view text, std::string_view placeholder, const Fill& fill) {
-    std::size_t copied = 0;
-    for (std::size_t found = text.find(placeholder); found != std::string_view::npos;
-         found = text.find(placeholder, copied)) {
-        out.append(text, copied, found - copied);
-        fill();
-        check_page_size(out.size());
-        copied = found + placeholder.size();
-    }
-    out.append(text, copied);
 }
 
 // One "<tr>" with exactly `width` cells: surplus cells dropped, missing ones empty.
@@ -107,7 +104,7 @@ std::string wrapped_escaped(std::string_view before, const std::optional<std::st
 // renderer reads.
 class NodeRenderer {
 public:
-    NodeRenderer(const TemplateSet& templates, const RenderConfig& config, const ImageFiles& images,
+    NodeRenderer(const BlockTemplates& templates, const RenderConfig& config, const ImageFiles& images,
                  const SectionAnchors* sections, std::string& out, std::vector<SectionSpan>* spans = nullptr)
         : templates_(templates), config_(config), images_(images), sections_(sections),
           inline_options_(inline_options(config, sections)), out_(out), spans_(spans) {}
@@ -141,15 +138,11 @@ private:
         const std::string number = escape_html(section.number);
         const std::string title = escape_html(section.title);
         // "{CONTENT}" is the last pair, so the children are rendered in place.
-        const std::string frame = substitute(templates_.section, {{"{LEVEL}", level},
-                                                                  {"{ANCHOR}", anchor},
-                                                                  {"{HLEVEL}", hlevel},
-                                                                  {"{SECNUM}", number},
-                                                                  {"{TITLE}", title}});
+        const std::string_view values[] = {level, anchor, hlevel, number, title};
         const std::size_t begin = out_.size();
         const std::size_t span = spans_ ? spans_->size() : 0;
         if (spans_) spans_->push_back({anchor});
-        append_filling(out_, frame, "{CONTENT}", [&] { children(section.children); });
+        append_filled(out_, templates_.section, values, [&] { children(section.children); });
         if (spans_) place_element((*spans_)[span], begin);
     }
 
@@ -163,7 +156,7 @@ private:
 
     void render(const ast::Paragraph& paragraph) const {
         if (!enabled("paragraph")) return;
-        append_filling(out_, templates_.paragraph, "{TEXT}", [&] {
+        append_filled(out_, templates_.paragraph, {}, [&] {
             if (config_.paragraphs.joined)
                 append_joined_text(out_, paragraph.text, inline_options_);
             else
@@ -173,25 +166,26 @@ private:
 
     void render(const ast::BulletList& list) const {
         if (!enabled("bullet_list")) return;
-        std::string items;
-        if (enabled("list_item")) {
+        list_markup("ul", "vlm-bullet-list", [&](std::string& items) {
+            if (!enabled("list_item")) return;
             for (const ast::ListItemNode& item : list.items)
                 append_list_item(items, item, !item.children.empty(), inline_options_);
-        }
-        list_markup("ul", "vlm-bullet-list", items);
+        });
     }
 
     void render(const ast::OrderedList& list) const {
         if (!enabled("ordered_list")) return;
-        std::string items;
-        if (enabled("list_item")) {
+        list_markup("ol", "vlm-ordered-list", [&](std::string& items) {
+            if (!enabled("list_item")) return;
             for (const ast::ListItemNode& item : list.items) append_list_item(items, item, false, inline_options_);
-        }
-        list_markup("ol", "vlm-ordered-list", items);
+        });
     }
 
-    void list_markup(std::string_view tag, std::string_view list_class, std::string_view items) const {
-        append(templates_.list, {{"{TAG}", tag}, {"{LIST_CLASS}", list_class}, {"{ITEMS}", items}, {"{CONTENT}", ""}});
+    // The items are written where the template takes them, when it takes
+    // them once.
+    template <typename WriteItems>
+    void list_markup(std::string_view tag, std::string_view list_class, const WriteItems& write_items) const {
+        append_filled_writing(out_, templates_.list, {tag, list_class, {}, ""}, list_items_slot, write_items);
     }
 
     void render(const ast::ListItemNode& item) const {
@@ -209,13 +203,7 @@ private:
         const std::string caption =
             wrapped_escaped("<figcaption class=\"vlm-figure-caption\">", figure.caption, "</figcaption>");
         const std::string plain_caption = figure.caption ? escape_html(*figure.caption) : std::string();
-        append(templates_.figure, {{"{SRC}", src},
-                                   {"{ALT}", alt},
-                                   {"{WIDTH_ATTR}", width},
-                                   {"{CAPTION}", caption},
-                                   {"{FIGURE_SRC}", src},
-                                   {"{FIGURE_ALT}", alt},
-                                   {"{FIGURE_CAPTION}", plain_caption}});
+        append(templates_.figure, {src, alt, width, caption, src, alt, plain_caption});
     }
 
     void render(const ast::CodeBlockNode& code) const {
@@ -223,8 +211,7 @@ private:
         const std::string caption = wrapped_escaped("<div class=\"vlm-codeblock-caption\">", code.caption, "</div>");
         const std::string language = code.language ? escape_html(*code.language) : std::string("plain");
         const std::string content = escape_html(code.content);
-        append(templates_.code_block,
-               {{"{CAPTION}", caption}, {"{LANGUAGE}", language}, {"{CONTENT}", content}, {"{CODE}", content}});
+        append(templates_.code_block, {caption, language, content, content});
     }
 
     void render(const ast::TableNode& table) const {
@@ -232,7 +219,7 @@ private:
         const std::string caption = wrapped_escaped("<div class=\"vlm-table-caption\">", table.caption, "</div>");
         const std::string markup = render_table_markup(table);
         const std::string data_source = escape_html(table.data_source);
-        append(templates_.table, {{"{CAPTION}", caption}, {"{TABLE}", markup}, {"{DATA_SOURCE}", data_source}});
+        append(templates_.table, {caption, markup, data_source});
     }
 
     void render(const ast::AdmonitionNode& admonition) const {
@@ -240,14 +227,14 @@ private:
         const std::string level = escape_html(unicode_lowercase(admonition.level));
         const std::string content = children_text(admonition.children);
         const std::string title = escape_html(admonition_title(admonition));
-        append(templates_.admonition, {{"{LEVEL}", level}, {"{CONTENT}", content}, {"{TITLE}", title}});
+        append(templates_.admonition, {level, content, title});
     }
 
-    void append(std::string_view template_text, std::vector<Substitution> pairs) const {
-        append_substituted(out_, template_text, std::move(pairs));
+    void append(const CompiledTemplate& compiled, std::initializer_list<std::string_view> values) const {
+        append_filled(out_, compiled, std::span<const std::string_view>(values.begin(), values.size()));
     }
 
-    const TemplateSet& templates_;
+    const BlockTemplates& templates_;
     const RenderConfig& config_;
     const ImageFiles& images_;
     const SectionAnchors* sections_;
@@ -258,9 +245,23 @@ private:
 
 }  // namespace
 
-void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
+BlockTemplates::BlockTemplates(const TemplateSet& templates)
+    : section(compiled(templates.section, section_placeholders)),
+      paragraph(compiled(templates.paragraph, paragraph_placeholders)),
+      list(compiled(templates.list, list_placeholders)),
+      figure(compiled(templates.figure, figure_placeholders)),
+      code_block(compiled(templates.code_block, code_block_placeholders)),
+      admonition(compiled(templates.admonition, admonition_placeholders)),
+      table(compiled(templates.table, table_placeholders)) {}
+
+void append_node(std::string& out, const ast::Node& node, const BlockTemplates& templates, const RenderConfig& config,
                  const ImageFiles& images, const SectionAnchors* sections, std::vector<SectionSpan>* spans) {
     NodeRenderer(templates, config, images, sections, out, spans)(node);
+}
+
+void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
+                 const ImageFiles& images, const SectionAnchors* sections, std::vector<SectionSpan>* spans) {
+    append_node(out, node, BlockTemplates(templates), config, images, sections, spans);
 }
 
 std::string render_node(const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,

@@ -6,11 +6,26 @@
 #include <string_view>
 #include <vector>
 
+#include "compiled_template.hpp"
 #include "inline.hpp"
 #include "vellumo/ast/document.hpp"
 #include "vellumo/render.hpp"
 
 namespace vellumo::render {
+
+// The block templates, each split once for its placeholders: a page's
+// sections, paragraphs and lists are filled without searching them again.
+struct BlockTemplates {
+    explicit BlockTemplates(const TemplateSet& templates);
+
+    CompiledTemplate section;
+    CompiledTemplate paragraph;
+    CompiledTemplate list;
+    CompiledTemplate figure;
+    CompiledTemplate code_block;
+    CompiledTemplate admonition;
+    CompiledTemplate table;
+};
 
 // The HTML of one node and everything inside it. Figures' images are taken
 // from `images`. A switched-off component gives empty text (a switched-off
@@ -21,6 +36,10 @@ std::string render_node(const ast::Node& node, const TemplateSet& templates, con
 // Appends the same text to `out`; with `spans`, adds where each section's
 // element lies in `out`, in document order.
 void append_node(std::string& out, const ast::Node& node, const TemplateSet& templates, const RenderConfig& config,
+                 const ImageFiles& images, const SectionAnchors* sections = nullptr,
+                 std::vector<SectionSpan>* spans = nullptr);
+// The same with the templates split already, as a page does once for all its nodes.
+void append_node(std::string& out, const ast::Node& node, const BlockTemplates& templates, const RenderConfig& config,
                  const ImageFiles& images, const SectionAnchors* sections = nullptr,
                  std::vector<SectionSpan>* spans = nullptr);
 

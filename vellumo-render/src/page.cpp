@@ -34,8 +34,9 @@ void write_body(const ast::Document& document, const RenderInputs& inputs, bool 
     };
     if (intro_on) piece += render_doc_intro(document);
     const SectionAnchors sections = collect_section_anchors(document, inputs.config);
+    const BlockTemplates templates(inputs.templates);
     for (const ast::Node& child : document.children) {
-        append_node(piece, child, inputs.templates, inputs.config, inputs.images, &sections,
+        append_node(piece, child, templates, inputs.config, inputs.images, &sections,
                     places ? &spans : nullptr);
         if (piece.size() >= body_piece_size) hand_on();
     }
