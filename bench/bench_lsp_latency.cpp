@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
                                                 {"contentChanges", json::array({{{"range", range}, {"text", typing ? "x" : ""}}})}}));
         server.publish_diagnostics();
         milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (edit % (std::max(edits / 4, 1)) == 0) std::printf("resident memory after %d edits: %ld KiB\n", edit, resident_kib());
     }
     const double cpu_per_edit = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC / edits;
     const long memory_after = resident_kib();
