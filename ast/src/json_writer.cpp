@@ -7,57 +7,86 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vellumo::ast {
 
 namespace {
 
-// Whether a JSON string must escape the byte: control characters, '"' and '\\'.
-bool needs_json_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+// What a JSON string holds for each byte: the byte itself (length 0 here) or
+// its escape. Control characters, '"' and '\\' are escaped; the usual control
+// characters by their short forms.
+struct JsonEscape {
+    std::array<char, 6> text{};
+    std::uint8_t length = 0;
+};
+
+constexpr std::array<JsonEscape, 256> json_escapes = [] {
+    constexpr char hex[] = "0123456789abcdef";
+    std::array<JsonEscape, 256> table{};
+    for (unsigned c = 0; c < 0x20; ++c) table[c] = {{'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]}, 6};
+    const auto short_form = [&table](unsigned char c, char letter) { table[c] = {{'\\', letter}, 2}; };
+    short_form('"', '"');
+    short_form('\\', '\\');
+    short_form('\b', 'b');
+    short_form('\t', 't');
+    short_form('\n', 'n');
+    short_form('\f', 'f');
+    short_form('\r', 'r');
+    return table;
+}();
+
+bool needs_json_escape(char c) { return json_escapes[static_cast<unsigned char>(c)].length != 0; }
 
 // The index of the first byte at or after `from` that needs escaping, or the
-// text's size. Tests eight bytes at a time: a word needs a closer look when one
-// of its bytes is below 0x20 or equal to '"' or '\\' (the classic "has zero
-// byte" and "has byte less than" word tricks, exact for "is there any").
+// text's size. Plain runs are skipped sixteen bytes at a time with SSE2 where
+// the compiler targets it, then eight at a time: a word needs a closer look
+// when one of its bytes is below 0x20 or equal to '"' or '\\' (the classic
+// "has zero byte" and "has byte less than" word tricks, exact for "is there
+// any"); the table decides byte by byte from there. Every path finds the same
+// byte.
 std::size_t find_json_escape(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+#ifdef __SSE2__
+    const __m128i below_space_max = _mm_set1_epi8(0x1f);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, below_space_max), below_space_max);
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        const int found = _mm_movemask_epi8(_mm_or_si128(control, special));
+        if (found != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     const auto has_zero_byte = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
-    std::size_t i = from;
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
         const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
         if (below_space | has_zero_byte(word ^ (ones * '"')) | has_zero_byte(word ^ (ones * '\\'))) break;
     }
-    while (i < text.size() && !needs_json_escape(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && !needs_json_escape(text[i])) ++i;
     return i;
 }
 
 }  // namespace
 
+// The plain runs between escapes are copied whole.
 void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
     out.push_back('"');
     std::size_t run_start = 0;
     for (std::size_t i = find_json_escape(text, 0); i < text.size(); i = find_json_escape(text, i)) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        out.append(text.substr(run_start, i - run_start));
+        const JsonEscape& escape = json_escapes[static_cast<unsigned char>(text[i])];
+        out.append(text.data() + run_start, i - run_start);
+        out.append(escape.text.data(), escape.length);
         run_start = ++i;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 0xF]);
-        }
     }
-    out.append(text.substr(run_start));
+    out.append(text.data() + run_start, text.size() - run_start);
     out.push_back('"');
 }
 
@@ -134,22 +163,18 @@ public:
     void close(char bracket) {
         const bool had_member = has_member_.back();
         has_member_.pop_back();
-        if (had_member) new_line(has_member_.size());
+        if (had_member) out_ += line_start(has_member_.size(), false);
         out_.push_back(bracket);
     }
     // Starts an array element.
-    void element() {
-        if (has_member_.back()) out_.push_back(',');
-        has_member_.back() = true;
-        new_line(has_member_.size());
-    }
+    void element() { out_ += member_start(); }
     // Starts an object member whose key is a field name of the tree's records,
     // which needs no escaping, and ": ".
     void field(std::string_view name) {
-        element();
+        out_ += member_start();
         out_.push_back('"');
         out_ += name;
-        out_ += "\": ";
+        out_.append("\": ", 3);
     }
     // Starts an object member whose key is text from the tree (a map key).
     void key(std::string_view name) {
@@ -163,24 +188,25 @@ public:
     std::string& out() { return out_; }
 
 private:
-    // A line break and the indentation of `depth`, in one append up to a depth of 64.
-    void new_line(std::size_t depth) {
-        static constexpr auto line_start = [] {
-            std::array<char, 129> text{};
-            text.fill(' ');
-            text[0] = '\n';
-            return text;
-        }();
-        const std::size_t length = 1 + 2 * depth;
-        if (length <= line_start.size()) {
-            out_.append(line_start.data(), length);
-        } else {
-            out_.push_back('\n');
-            out_.append(2 * depth, ' ');
-        }
+    // A line break and the indentation of the innermost container's members,
+    // after a comma for every member but its first.
+    std::string_view member_start() {
+        const bool after_another = has_member_.back();
+        has_member_.back() = true;
+        return line_start(has_member_.size(), after_another);
+    }
+
+    // A line break and the indentation of `depth`, after a comma if asked:
+    // one append, from a text grown for deeper nesting when needed.
+    std::string_view line_start(std::size_t depth, bool comma) {
+        const std::size_t length = 2 + 2 * depth;
+        if (line_starts_.size() < length) line_starts_.resize(length, ' ');
+        const std::string_view text(line_starts_.data(), length);
+        return comma ? text : text.substr(1);
     }
 
     std::string& out_;
+    std::string line_starts_ = ",\n" + std::string(128, ' ');
     std::vector<char> has_member_;  // per open container: whether it has a member yet
     std::size_t piece_size_ = 0;
     const Sink* sink_ = nullptr;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace vellumo::ast {
 namespace {
@@ -106,6 +109,62 @@ TEST(JsonWriter, StringEscapesAtEveryPositionOfLongerTexts) {
             std::string out;
             append_json_string(out, text);
             ASSERT_EQ(out, expected) << "byte " << byte << " at " << position;
+        }
+    }
+}
+
+// The byte-by-byte rule, as the oracle for the block scans (sixteen bytes with
+// SSE2, eight in a word, then one at a time).
+std::string escaped_by_bytes(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c >= 0x20) {
+                    out += byte;
+                } else {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 0xF];
+                }
+        }
+    }
+    return out + "\"";
+}
+
+TEST(JsonWriter, StringEscapesInRunsOfEveryLengthAndPlace) {
+    // Every byte at every place of a text longer than several blocks, among
+    // bytes of every other value.
+    std::string mixed;
+    for (int i = 0; i < 80; ++i) mixed += static_cast<char>(0x20 + (i * 37) % 0xE0);
+    mixed.erase(std::remove_if(mixed.begin(), mixed.end(), [](char c) { return c == '"' || c == '\\'; }),
+                mixed.end());
+    for (int byte = 0; byte < 256; ++byte) {
+        for (std::size_t place = 0; place < mixed.size(); ++place) {
+            std::string text = mixed;
+            text[place] = static_cast<char>(byte);
+            std::string out = "kept";
+            append_json_string(out, text);
+            ASSERT_EQ(out, "kept" + escaped_by_bytes(text)) << "byte " << byte << " at " << place;
+        }
+    }
+    // Texts of every length up to 70 bytes: plain, ending in an escape, and
+    // escapes throughout.
+    for (std::size_t length = 0; length <= 70; ++length) {
+        for (const std::string& text : {std::string(length, 'x'), std::string(length, 'x') + "\n",
+                                        std::string(length, '\x01'), std::string(length, '"')}) {
+            std::string out;
+            append_json_string(out, text);
+            ASSERT_EQ(out, escaped_by_bytes(text)) << length;
         }
     }
 }
