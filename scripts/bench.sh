@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Times the program against cmark on generated sources, then runs the
-# micro-benchmarks. Not part of the test suite.
+# Times the program against cmark and md4c on generated sources, counts
+# instructions per byte, then runs the micro-benchmarks. Not part of the test
+# suite.
 #
 #   scripts/bench.sh
 #
-# Installs what is missing, builds Release with the benchmarks, generates 1 MB
-# and 10 MB sources (and the same content as CommonMark) in a scratch
-# directory, and for each size runs one hyperfine comparison of
+# Installs what is missing, builds Release with the benchmarks and a small
+# driver over Debian's libmd4c-html (bench/md4c_html_main.c, into the build
+# directory's bench/), generates 1 MB and 10 MB sources (and the same content
+# as CommonMark) in a scratch directory, and 10 MB of prose with its Markdown
+# twin from ../shared/bench/gen_doc.py when that is there, and for each source
+# runs one hyperfine comparison of
 #   vellumo-cli parse  SOURCE -o out.json
 #   vellumo-cli build  SOURCE -o out.html --base-json base.json --final-json final.json
 #   cmark MARKDOWN     (its HTML written to a file, as vellumo writes its outputs)
-# and prints the time ratios vellumo/cmark, the growth from 1 MB to 10 MB and
-# the peak memory of each command. Timings are noisy on a shared machine; the
-# ratios within one run are what to compare.
+#   md4c-html-bench MARKDOWN  (likewise)
+# and prints the time ratios vellumo/cmark and vellumo/md4c, the growth from
+# 1 MB to 10 MB, the peak memory of each command, and the instructions per
+# source byte of each on 1 MB (valgrind's callgrind: the same count on a
+# loaded machine). Timings are noisy on a shared machine; the ratios within
+# one run are what to compare.
 #
 # Environment:
 #   VELLUMO_BENCH_BUILD_DIR  build directory (default: build-bench)
@@ -26,13 +33,17 @@ build_dir="${VELLUMO_BENCH_BUILD_DIR:-$VELLUMO_ROOT/build-bench}"
 runs="${VELLUMO_BENCH_RUNS:-10}"
 filter="${VELLUMO_BENCH_FILTER:-.}"
 
-ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" hyperfine cmark time
+ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" hyperfine cmark time valgrind libmd4c-dev libmd4c-html0-dev
 
 configure_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVELLUMO_BUILD_BENCH=ON
 cmake --build "$build_dir" --target vellumo-cli vellumo-gen-source vellumo-bench
 
 cli="$build_dir/vellumo-cli/vellumo-cli"
 gen="$build_dir/bench/vellumo-gen-source"
+md4c="$build_dir/bench/md4c-html-bench"
+# shellcheck disable=SC2046 # pkg-config prints separate words
+cc -O2 -std=c11 "$VELLUMO_ROOT/bench/md4c_html_main.c" $(pkg-config --cflags --libs md4c-html) -o "$md4c"
+prose_generator="$VELLUMO_ROOT/../shared/bench/gen_doc.py"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/vellumo-bench.XXXXXX")"
 if [ "${VELLUMO_BENCH_KEEP:-}" = 1 ]; then
@@ -46,14 +57,24 @@ for bytes in "${sizes[@]}"; do
   "$gen" "$bytes" >"$scratch/doc-$bytes.vlm"
   "$gen" "$bytes" --markdown >"$scratch/doc-$bytes.md"
 done
+# Prose of another generator, and its Markdown twin: doc-prose.vlm and .md
+# (10 MB), doc-prose-1m.vlm and .md (1 MB, for the instruction counts).
+sources=("${sizes[@]}")
+if [ -f "$prose_generator" ]; then
+  python3 "$prose_generator" "$scratch/doc-prose" 10000000
+  python3 "$prose_generator" "$scratch/doc-prose-1m" 1000000
+  sources+=(prose)
+fi
 
-# The three commands for one size, in the order: parse, build, cmark.
+# The four commands for one source, in the order: parse, build, cmark, md4c.
+names=("vellumo parse" "vellumo build" "cmark" "md4c")
 commands_for() {
   local bytes="$1" dir="$scratch"
   printf '%s\n' \
     "$cli parse $dir/doc-$bytes.vlm -o $dir/parse-$bytes.json" \
     "$cli build $dir/doc-$bytes.vlm -o $dir/build-$bytes.html --base-json $dir/base-$bytes.json --final-json $dir/final-$bytes.json" \
-    "cmark $dir/doc-$bytes.md"
+    "cmark $dir/doc-$bytes.md" \
+    "$md4c $dir/doc-$bytes.md"
 }
 
 # mean_seconds CSV ROW: the mean time of the ROW-th command (1-based) of a
@@ -61,29 +82,31 @@ commands_for() {
 mean_seconds() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-for bytes in "${sizes[@]}"; do
+for bytes in "${sources[@]}"; do
   mapfile -t commands < <(commands_for "$bytes")
   echo
-  echo "== $bytes bytes of source: $(wc -c <"$scratch/doc-$bytes.vlm") TEXT, $(wc -c <"$scratch/doc-$bytes.md") Markdown"
-  # One run for all three, so that they see the same machine load. cmark
-  # prints its HTML; --output writes it to a file, as vellumo writes its files.
-  hyperfine -N --warmup 1 --runs "$runs" --output "$scratch/cmark-$bytes.html" \
+  echo "== $bytes source: $(wc -c <"$scratch/doc-$bytes.vlm") bytes of TEXT, $(wc -c <"$scratch/doc-$bytes.md") of Markdown"
+  # One run for all four, so that they see the same machine load. cmark and
+  # md4c print their HTML; --output writes it to a file, as vellumo writes its files.
+  hyperfine -N --warmup 1 --runs "$runs" --output "$scratch/peer-$bytes.html" \
     --export-csv "$scratch/times-$bytes.csv" \
-    -n "vellumo parse" -n "vellumo build" -n "cmark" "${commands[@]}"
+    -n "${names[0]}" -n "${names[1]}" -n "${names[2]}" -n "${names[3]}" "${commands[@]}"
 done
 
 echo
-echo "== Ratios (mean time, vellumo / cmark, within one hyperfine run)"
-for bytes in "${sizes[@]}"; do
+echo "== Ratios (mean time, vellumo / cmark and vellumo / md4c, within one hyperfine run)"
+for bytes in "${sources[@]}"; do
   csv="$scratch/times-$bytes.csv"
   cmark_mean="$(mean_seconds "$csv" 3)"
-  printf '%9s bytes: parse %s   build %s\n' "$bytes" \
-    "$(ratio "$(mean_seconds "$csv" 1)" "$cmark_mean")" "$(ratio "$(mean_seconds "$csv" 2)" "$cmark_mean")"
+  md4c_mean="$(mean_seconds "$csv" 4)"
+  printf '%9s: parse %s   build %s   (cmark)   parse %s   build %s   (md4c)\n' "$bytes" \
+    "$(ratio "$(mean_seconds "$csv" 1)" "$cmark_mean")" "$(ratio "$(mean_seconds "$csv" 2)" "$cmark_mean")" \
+    "$(ratio "$(mean_seconds "$csv" 1)" "$md4c_mean")" "$(ratio "$(mean_seconds "$csv" 2)" "$md4c_mean")"
 done
 
 echo
 echo "== Growth from 1 MB to 10 MB (mean time at 10 MB / at 1 MB; linear is about 10)"
-for row in 1 2 3; do
+for row in 1 2 3 4; do
   name=$(awk -F, -v row="$row" 'NR == row + 1 { print $1 }' "$scratch/times-1000000.csv")
   printf '  %-14s %s\n' "$name" \
     "$(ratio "$(mean_seconds "$scratch/times-10000000.csv" "$row")" "$(mean_seconds "$scratch/times-1000000.csv" "$row")")"
@@ -91,15 +114,34 @@ done
 
 echo
 echo "== Peak memory (maximum resident set size)"
-for bytes in "${sizes[@]}"; do
+for bytes in "${sources[@]}"; do
   mapfile -t commands < <(commands_for "$bytes")
-  for i in 0 1 2; do
-    name=("vellumo parse" "vellumo build" "cmark")
+  for i in 0 1 2 3; do
     # shellcheck disable=SC2086 # the commands are plain words
     kb=$(/usr/bin/time -v ${commands[$i]} 2>&1 >"$scratch/time-out" | awk -F': ' '/Maximum resident set size/ { print $2 }')
-    printf '%9s bytes  %-14s %8.1f MB  (%.1f x the source)\n' "$bytes" "${name[$i]}" \
+    printf '%9s  %-14s %8.1f MB  (%.1f x the source)\n' "$bytes" "${names[$i]}" \
       "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" \
       "$(awk -v kb="$kb" -v b="$(wc -c <"$scratch/doc-$bytes.vlm")" 'BEGIN { print kb * 1024 / b }')"
+  done
+done
+
+# Instructions per source byte on 1 MB: callgrind counts every instruction
+# the process runs, whatever else the machine does (it runs each command once,
+# about fifty times slower than natively).
+echo
+echo "== Instructions per source byte (callgrind, 1 MB)"
+instruction_sources=(1000000)
+[ -f "$scratch/doc-prose-1m.vlm" ] && instruction_sources+=(prose-1m)
+for bytes in "${instruction_sources[@]}"; do
+  mapfile -t commands < <(commands_for "$bytes")
+  for i in 0 1 2 3; do
+    # shellcheck disable=SC2086 # the commands are plain words
+    count=$(valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" ${commands[$i]} 2>&1 >/dev/null |
+      awk '/Collected :/ { print $NF }')
+    source_file="$scratch/doc-$bytes.vlm"
+    [ "$i" -ge 2 ] && source_file="$scratch/doc-$bytes.md"
+    printf '%9s  %-14s %13s instructions  %6.1f per byte\n' "$bytes" "${names[$i]}" "$count" \
+      "$(awk -v n="$count" -v b="$(wc -c <"$source_file")" 'BEGIN { print n / b }')"
   done
 done
 
