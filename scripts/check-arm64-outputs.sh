@@ -26,14 +26,11 @@ start_comparison "$(realpath -m "$3")" x86_64 arm64
 compare_sample_projects
 
 # The Guide's project, put together as docs/CMakeLists.txt does, built by both.
-sample_sidecar="$VELLUMO_ROOT/vellumo-cli/sample/SIDECAR"
 for dir in "$reference_dir" "$tested_dir"; do
   guide="$dir/guide"
-  mkdir -p "$guide/SIDECAR/assets/imgs"
-  cp -r "$sample_sidecar/css" "$sample_sidecar/templates" "$guide/SIDECAR/"
-  cp "$sample_sidecar/assets/imgs/header.svg" "$guide/SIDECAR/assets/imgs/"
+  mkdir -p "$guide"
+  cp -r "$VELLUMO_ROOT/docs/guide/SIDECAR" "$guide/"
   cp "$VELLUMO_ROOT/docs/guide/input.vlm" "$guide/"
-  cp "$VELLUMO_ROOT/docs/guide/SIDECAR/sidecar.yaml" "$guide/SIDECAR/"
 done
 run_both build guide --sandbox -o guide.html --base-json guide.base_ast.json --final-json guide.final_ast.json
 for output in guide.html guide.base_ast.json guide.final_ast.json; do

@@ -2,7 +2,9 @@
 """Builds the Vellumo Guide's project files from its source, and runs its examples.
 
     guide.py generate --cli PROGRAM [--check]
-        docs/guide/guide.src -> docs/guide/input.vlm and docs/guide/SIDECAR/sidecar.yaml.
+        docs/guide/guide.src -> docs/guide/input.vlm and docs/guide/SIDECAR/sidecar.yaml;
+        the minimal theme's templates and style sheets (vellumo-cli/minimal/SIDECAR)
+        -> docs/guide/SIDECAR/templates and css.
         With --check nothing is written; the status is 1 when the checked-in
         files differ from what would be written.
     guide.py examples --cli PROGRAM [--update] [NAME...]
@@ -51,6 +53,9 @@ META_FILES = ("command", "transcript")
 WORD_JOINER = "\u2060"
 # Where the examples appear to run, in transcripts (the scratch directory is replaced by it).
 SHOWN_WORK_DIR = "/home/ada/work"
+# The theme the Guide wears: that of `init --minimal`, copied into the Guide's SIDECAR.
+THEME = os.path.join(os.path.dirname(DOCS), "vellumo-cli", "minimal", "SIDECAR")
+THEME_PARTS = ("templates", "css")
 
 
 
@@ -313,21 +318,33 @@ def generate(cli):
     return text, sidecar
 
 
+def theme_files():
+    """The minimal theme's templates and style sheets, which the Guide wears, as (path in the Guide, text)."""
+    found = []
+    for part in THEME_PARTS:
+        source = os.path.join(THEME, part)
+        for name in sorted(os.listdir(source)):
+            found.append((os.path.join(GUIDE, "SIDECAR", part, name), read(os.path.join(source, name))))
+    return found
+
+
 def command_generate(argv):
     if "--cli" not in argv:
         fail("guide.py generate: --cli PROGRAM is required")
     cli = argv[argv.index("--cli") + 1]
     text, sidecar = generate(cli)
     targets = [(os.path.join(GUIDE, "input.vlm"), text), (os.path.join(GUIDE, "SIDECAR", "sidecar.yaml"), sidecar)]
+    targets += theme_files()
     if "--check" in argv:
         stale = [p for p, content in targets if not os.path.exists(p) or read(p) != content]
         for p in stale:
             print("out of date: %s (run: docs/tools/guide.py generate --cli PROGRAM)" % os.path.relpath(p, DOCS))
         if stale:
             return 1
-        print("the Guide's input.vlm and SIDECAR/sidecar.yaml are up to date with guide.src")
+        print("the Guide's input.vlm, SIDECAR/sidecar.yaml and theme are up to date with guide.src and the minimal theme")
         return 0
     for path, content in targets:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8", newline="") as handle:
             handle.write(content)
     return 0
