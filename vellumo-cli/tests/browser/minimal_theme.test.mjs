@@ -211,7 +211,10 @@ test('the head has a data-URI favicon and the description as meta description; n
   assert.match(await page.locator('link[rel="icon"]').getAttribute('href'), /^data:image\/svg\+xml,/);
   assert.equal(await page.locator('meta[name="description"]').getAttribute('content'),
     'A manual that uses every block the format has, to check the minimal theme.');
-  assert.equal(await page.locator('summary div, summary p, summary ul, summary section').count(), 0);
+  const blocksInSummary = await page.$$eval('summary', (summaries) => summaries.flatMap((summary) =>
+    [...summary.querySelectorAll('div, p, ul, ol, section, h1, h2, h3, h4, h5, h6, table, figure')]
+      .map((block) => block.tagName)));
+  assert.deepEqual(blocksInSummary, []);
   assert.equal(await page.locator('h1').count(), 1);
 });
 
