@@ -190,6 +190,29 @@ TEST(LspSession, DiagnosticsFollowEachVersionOfTheSource) {
     EXPECT_EQ(test_support::read_file(dir / "input.vlm"), good_source);
 }
 
+#ifndef _WIN32
+// An editor may name the project through a symbolic link; the build resolves it.
+TEST(LspSession, EditsThroughALinkedDirectoryStillCheckAnew) {
+    const TempDir dir("lsp-linked");
+    std::filesystem::create_directories(dir / "real");
+    write_file(dir / "real" / "input.vlm", good_source);
+    std::filesystem::create_directory_symlink(dir / "real", dir / "link");
+    Client client;
+    client.initialize();
+    const auto source = dir / "link" / "input.vlm";
+    client.open(source, good_source, 1);
+    ASSERT_TRUE(diagnostics_for(client.take(), source));
+    const json change = {{"range", {{"start", {{"line", 7}, {"character", 16}}}, {"end", {{"line", 7}, {"character", 16}}}}},
+                         {"text", " "}};
+    client.notify("textDocument/didChange", {{"textDocument", {{"uri", uri_from_path(source)}, {"version", 2}}},
+                                             {"contentChanges", json::array({change})}});
+    const auto published = diagnostics_for(client.take(), source);
+    ASSERT_TRUE(published);
+    EXPECT_EQ((*published)["version"], 2);
+    EXPECT_EQ((*published)["diagnostics"].size(), 1u);
+}
+#endif
+
 TEST(LspSession, SidecarProblemsAreShownAtTheirEntryAndFollowTheSource) {
     const TempDir dir("lsp-sidecar");
     write_file(dir / "input.vlm", good_source);

@@ -119,9 +119,13 @@ std::vector<json> Workspace::drop_unused(const OpenDocuments& documents) {
 }
 
 void Workspace::mark_stale(const fs::path& changed_file) {
+    // The project's root is resolved through symbolic links; the editor's
+    // path may not be.
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(changed_file, ec);
+    if (ec) resolved = changed_file.lexically_normal();
     for (auto& [key, project] : projects_) {
-        const fs::path& root = project->inputs.root_dir;
-        const auto relative = changed_file.lexically_normal().lexically_relative(root.lexically_normal());
+        const auto relative = resolved.lexically_relative(project->inputs.root_dir.lexically_normal());
         if (!relative.empty() && *relative.begin() != "..") project->stale = true;
     }
 }
