@@ -84,7 +84,7 @@ case "$mode" in
     scope="${2:-all}"
     if [ "$scope" = e2e ]; then
       VELLUMO_ARM64_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/scripts/build-arm64.sh" \
-        --target vellumo-cli cli_e2e_tests serve_e2e_tests init_minimal_e2e_tests vellumo-embed-example
+        --target vellumo-cli cli_e2e_tests serve_e2e_tests init_minimal_e2e_tests lsp_e2e_tests vellumo-embed-example
     else
       VELLUMO_ARM64_BUILD_DIR="$build_dir" "$VELLUMO_ROOT/scripts/build-arm64.sh"
     fi
