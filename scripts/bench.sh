@@ -145,10 +145,10 @@ for bytes in "${instruction_sources[@]}"; do
   done
 done
 
-# Document shapes made of many small parts, at half a million and one million
-# parts: short sections, one long bullet list, one long table (its rows in the
-# SIDECAR). Times are user processor seconds of one build each; linear work
-# about doubles from half a million to one million.
+# Document shapes made of many small parts, from a quarter of a million to two
+# million parts: short sections, one long bullet list, one long table (its
+# rows in the SIDECAR). Times are user processor seconds of one build each,
+# with the ratio to the size before: linear work about doubles per doubling.
 front_matter='Many Parts\n\n Author: Ada\n Version: v2026.04.19\n\n'
 make_shape() {
   local shape="$1" parts="$2" dir="$scratch/$1-$2"
@@ -168,13 +168,16 @@ make_shape() {
 echo
 echo "== Document shapes (build of a project: user seconds, peak memory)"
 for shape in sections list table; do
-  for parts in 500000 1000000; do
+  previous=""
+  for parts in 250000 500000 1000000 2000000; do
     make_shape "$shape" "$parts"
     dir="$scratch/$shape-$parts"
     bytes=$(( $(wc -c <"$dir/input.vlm") + $( [ -f "$dir/SIDECAR/sidecar.yaml" ] && wc -c <"$dir/SIDECAR/sidecar.yaml" || echo 0) ))
     read -r user kb < <(/usr/bin/time -f '%U %M' "$cli" build "$dir" 2>&1 >/dev/null | tail -1)
-    printf '  %-8s %8s parts  %9s bytes  %6.2f s  %8.1f MB  (%.1f x the source)\n' "$shape" "$parts" "$bytes" "$user" \
-      "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" "$(awk -v kb="$kb" -v b="$bytes" 'BEGIN { print kb * 1024 / b }')"
+    printf '  %-8s %8s parts  %9s bytes  %6.2f s  %8.1f MB  (%.1f x the source)%s\n' "$shape" "$parts" "$bytes" "$user" \
+      "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" "$(awk -v kb="$kb" -v b="$bytes" 'BEGIN { print kb * 1024 / b }')" \
+      "$([ -n "$previous" ] && awk -v a="$previous" -v b="$user" 'BEGIN { if (a > 0) printf "  %.2f x the time before", b / a }')"
+    previous="$user"
     rm -rf "$dir"
   done
 done
