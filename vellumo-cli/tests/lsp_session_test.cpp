@@ -213,6 +213,24 @@ TEST(LspSession, EditsThroughALinkedDirectoryStillCheckAnew) {
 }
 #endif
 
+TEST(LspSession, ASidecarFileCreatedAfterTheSourceWasOpenedJoinsItsProject) {
+    const TempDir dir("lsp-new-sidecar");
+    write_file(dir / "input.vlm", good_source);
+    Client client;
+    client.initialize();
+    client.open(dir / "input.vlm", good_source);
+    client.take();
+
+    std::filesystem::create_directories(dir / "SIDECAR");
+    std::string bad = sidecar_text;
+    bad.replace(bad.find("\"1\""), 3, "\"7\"");
+    write_file(dir / "SIDECAR" / "sidecar.yaml", bad);
+    client.open(dir / "SIDECAR" / "sidecar.yaml", bad);
+    const auto published = diagnostics_for(client.take(), dir / "SIDECAR" / "sidecar.yaml");
+    ASSERT_TRUE(published);
+    EXPECT_FALSE((*published)["diagnostics"].empty());
+}
+
 TEST(LspSession, SidecarProblemsAreShownAtTheirEntryAndFollowTheSource) {
     const TempDir dir("lsp-sidecar");
     write_file(dir / "input.vlm", good_source);

@@ -92,9 +92,11 @@ Project* Workspace::project_of(const fs::path& document) {
     auto inputs = project_inputs_for(document, sandbox_);
     if (!inputs) return nullptr;
     auto& slot = projects_[project_key(*inputs)];
-    if (!slot) {
-        slot = std::make_unique<Project>();
+    if (!slot) slot = std::make_unique<Project>();
+    // A project found again may have gained its SIDECAR file since.
+    if (slot->inputs != *inputs) {
         slot->inputs = std::move(*inputs);
+        slot->stale = true;
     }
     return slot.get();
 }
