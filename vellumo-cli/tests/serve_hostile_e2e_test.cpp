@@ -90,9 +90,17 @@ long cpu_ticks(pid_t pid) {
 // loopback; the bound is generous, and the hostile connections it is asked
 // beside held it up for many seconds.
 constexpr auto answered_soon = 3s;
+// The page as a browser gets it, and how long that took from the first try:
+// a "busy" answer (503) while the server is still turning a burst of other
+// requests away is asked again, as its Retry-After invites, until the time
+// allowed is up.
 std::pair<HttpAnswer, std::chrono::steady_clock::duration> timed_page(int port) {
     const auto start = std::chrono::steady_clock::now();
     HttpAnswer answer = http_get(port, "/");
+    while (answer.status == 503 && std::chrono::steady_clock::now() - start < answered_soon) {
+        std::this_thread::sleep_for(50ms);
+        answer = http_get(port, "/");
+    }
     return {std::move(answer), std::chrono::steady_clock::now() - start};
 }
 
