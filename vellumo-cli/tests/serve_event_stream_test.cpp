@@ -11,21 +11,12 @@
 #include "serve/event_stream.hpp"
 #include "serve/live_script.hpp"
 #include "serve/live_state.hpp"
+#include "served_text.hpp"
 
 namespace vellumo::cli::serve {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The whole text a served page sends.
-std::string served_text(const ServedPage& served) {
-    std::string out;
-    served.write_range(0, served.size(), [&out](std::string_view piece) {
-        out += piece;
-        return true;
-    });
-    return out;
-}
 
 TEST(EventStreamTest, PageEventCarriesTheBuildNumber) {
     EXPECT_EQ(format_event({7, BuildEventKind::page, {}}), "id: 7\nevent: page\ndata: 7\n\n");

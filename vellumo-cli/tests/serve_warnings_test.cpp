@@ -9,19 +9,10 @@
 #include "serve/event_stream.hpp"
 #include "serve/live_script.hpp"
 #include "serve/live_state.hpp"
+#include "served_text.hpp"
 
 namespace vellumo::cli::serve {
 namespace {
-
-// The whole text a served page sends.
-std::string served_text(const ServedPage& served) {
-    std::string out;
-    served.write_range(0, served.size(), [&out](std::string_view piece) {
-        out += piece;
-        return true;
-    });
-    return out;
-}
 
 const std::string two_warnings =
     "WARN: target section not found: 9\n"

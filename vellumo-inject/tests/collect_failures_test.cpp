@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base_document.hpp"
 #include "test_printers.hpp"
 #include "vellumo/inject.hpp"
 #include "vellumo/test_support/trees.hpp"
@@ -15,16 +16,6 @@ namespace vellumo::inject {
 namespace {
 
 using namespace vellumo::test_support;
-
-// Section 1: two paragraphs and a list. Section 2: empty. Section 3: four
-// paragraphs.
-ast::Document base_document() {
-    return document({
-        section("1", {paragraph("a"), paragraph("b"), bullet_list("l")}),
-        section("2"),
-        section("3", {paragraph("p"), paragraph("q"), paragraph("r"), paragraph("s")}),
-    });
-}
 
 // A failure as the test states it: its list, its entry and the strict chain.
 struct ExpectedFailure {

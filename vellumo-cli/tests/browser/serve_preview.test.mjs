@@ -11,10 +11,11 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import http from 'node:http';
-import { appendFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { openChromium } from './chromium.mjs';
+import { endPreview, servingLine } from './serve_process.mjs';
 
 const cli = process.env.VELLUMO_CLI;
 assert.ok(cli, 'VELLUMO_CLI must name the vellumo-cli binary');
@@ -25,18 +26,6 @@ const wait = { timeout: 15000 };
 let workDir, project, server, serverErr = '', context, page, url;
 
 // Resolves with the first line the server prints, or rejects when it ends first.
-function servingLine(child) {
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const end = out.indexOf('\n');
-      if (end >= 0) resolve(out.slice(0, end));
-    });
-    child.on('exit', (code) => reject(new Error(`serve ended with ${code}: ${serverErr}`)));
-  });
-}
-
 function replaceIn(file, from, to) {
   const text = readFileSync(file, 'utf8');
   assert.ok(text.includes(from), `${file} contains ${from}`);
@@ -61,7 +50,7 @@ before(async () => {
   server.stdout.setEncoding('utf8');
   server.stderr.setEncoding('utf8');
   server.stderr.on('data', (chunk) => { serverErr += chunk; });
-  const line = await servingLine(server);
+  const line = await servingLine(server, () => serverErr);
   const match = /^Serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);
   assert.ok(match, line);
   url = match[1];
@@ -70,14 +59,7 @@ before(async () => {
   await page.goto(url, { waitUntil: 'load' });
 });
 
-after(async () => {
-  await context?.close();
-  if (server && server.exitCode === null) {
-    server.kill('SIGKILL');
-    await once(server, 'exit');
-  }
-  if (workDir) rmSync(workDir, { recursive: true, force: true });
-});
+after(() => endPreview({ context, server, workDir }));
 
 test('a source change updates the page in place and keeps the scroll position', async () => {
   await page.evaluate(() => window.scrollTo(0, 900));

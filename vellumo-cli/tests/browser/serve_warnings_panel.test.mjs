@@ -8,11 +8,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { once } from 'node:events';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { openChromium } from './chromium.mjs';
+import { endPreview, servingLine } from './serve_process.mjs';
 
 const cli = process.env.VELLUMO_CLI;
 assert.ok(cli, 'VELLUMO_CLI must name the vellumo-cli binary');
@@ -26,18 +26,6 @@ const far = '  - {type: code_block, content: ls, target: {section: "1", after_bl
 const fine = '  - {type: note, text: Fine, target: {section: "1", after_block: 0}}\n';
 
 let workDir, project, server, serverErr = '', context, page;
-
-function servingLine(child) {
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const end = out.indexOf('\n');
-      if (end >= 0) resolve(out.slice(0, end));
-    });
-    child.on('exit', (code) => reject(new Error(`serve ended with ${code}: ${serverErr}`)));
-  });
-}
 
 function writeSidecar(...entries) {
   writeFileSync(join(project, 'SIDECAR', 'sidecar.yaml'), `injections:\n${entries.join('')}`);
@@ -56,20 +44,13 @@ before(async () => {
   server.stdout.setEncoding('utf8');
   server.stderr.setEncoding('utf8');
   server.stderr.on('data', (chunk) => { serverErr += chunk; });
-  const match = /^Serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(await servingLine(server));
+  const match = /^Serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(await servingLine(server, () => serverErr));
   assert.ok(match);
   ({ context, page } = await openChromium(join(workDir, 'profile'), { width: 1000, height: 600 }));
   await page.goto(match[1], { waitUntil: 'load' });
 });
 
-after(async () => {
-  await context?.close();
-  if (server && server.exitCode === null) {
-    server.kill('SIGKILL');
-    await once(server, 'exit');
-  }
-  if (workDir) rmSync(workDir, { recursive: true, force: true });
-});
+after(() => endPreview({ context, server, workDir }));
 
 test('the first page lists its build\'s warning in a panel beside the page', async () => {
   const panel = page.locator('#vellumo-live-warnings');
