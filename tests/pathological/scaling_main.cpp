@@ -130,7 +130,8 @@ Run build_case(std::string source, std::string sidecar = {}) {
         }
         const auto inputs = render::load_render_inputs(document, "vellumo-scaling-missing-root").value();
         std::size_t page_bytes = 0;
-        (void)render::render_html(document, inputs, [&page_bytes](std::string_view piece) { page_bytes += piece.size(); });
+        (void)render::render_html(document, inputs,
+                                  [&page_bytes](std::string_view piece) { page_bytes += piece.size(); });
         return page_bytes + ast::to_json(document).size();
     };
 }
@@ -186,9 +187,8 @@ void add_injector_cases(CaseList& add) {
         ManyReclassify input = many_reclassify(n);
         return inject_case(input.source, input.sidecar);
     });
-    add("inject/lenient-warnings", [](std::size_t n) {
-        return inject_case(injection_base_source(), missing_section_injections(n / 55), false);
-    });
+    add("inject/lenient-warnings",
+        [](std::size_t n) { return inject_case(injection_base_source(), missing_section_injections(n / 55), false); });
     add("yaml/nested-brackets", [](std::size_t n) { return read_sidecar_case(std::string(n, '[')); });
     add("yaml/nested-block-sequences", [](std::size_t n) { return read_sidecar_case(repeated("- ", n / 2) + "x\n"); });
     add("yaml/laughs-in-render-hints", [](std::size_t n) {
@@ -220,14 +220,16 @@ void add_renderer_cases(CaseList& add) {
         return render_case(parse_or_throw(with_front_matter("1 Only\n\nPlain text\n")), [repeats](const TempDir& root) {
             root.write("SIDECAR/sidecar.yaml", bare_page_settings());
             root.write("SIDECAR/templates/base.html", repeated_placeholder_template("{TITLE}", repeats) + "{BODY}");
-            root.write("SIDECAR/templates/section.html", repeated_placeholder_template("{SECNUM}", repeats) + "{CONTENT}");
+            root.write("SIDECAR/templates/section.html",
+                       repeated_placeholder_template("{SECNUM}", repeats) + "{CONTENT}");
             root.write("SIDECAR/templates/paragraph.html", repeated_placeholder_template("{TEXT}", repeats));
         });
     });
     add("render/unclosed-braces", [](std::size_t n) {
         return render_case(parse_or_throw(with_front_matter("1 A\n\nx\n")), [n](const TempDir& root) {
             root.write("SIDECAR/sidecar.yaml", bare_page_settings());
-            root.write("SIDECAR/templates/base.html", std::string(n, '{') + "TITLE}" + repeated("{TITLE", n / 6) + "{BODY}");
+            root.write("SIDECAR/templates/base.html",
+                       std::string(n, '{') + "TITLE}" + repeated("{TITLE", n / 6) + "{BODY}");
         });
     });
     // Depth bytes / 1,000 (5,000 and 10,000 levels), as above.
@@ -236,16 +238,14 @@ void add_renderer_cases(CaseList& add) {
         auto base = parse_or_throw(input.source);
         std::ostringstream warnings;
         auto nested = inject::inject_sidecar(base, input.sidecar, true, warnings);
-        return render_case(std::move(*nested), [](const TempDir& root) {
-            root.write("SIDECAR/sidecar.yaml", bare_page_settings());
-        });
+        return render_case(std::move(*nested),
+                           [](const TempDir& root) { root.write("SIDECAR/sidecar.yaml", bare_page_settings()); });
     });
     add("render/deep-sections", [](std::size_t n) {
         return render_case(parse_or_throw(deep_sections(n, false).source), [](const TempDir&) {});
     });
-    add("render/many-sections", [](std::size_t n) {
-        return render_case(parse_or_throw(many_sections(n).source), [](const TempDir&) {});
-    });
+    add("render/many-sections",
+        [](std::size_t n) { return render_case(parse_or_throw(many_sections(n).source), [](const TempDir&) {}); });
     add("render/long-paragraph", [](std::size_t n) {
         return render_case(parse_or_throw(long_paragraph(n).source),
                            [](const TempDir& root) { root.write("SIDECAR/sidecar.yaml", bare_page_settings()); });
@@ -256,9 +256,8 @@ void add_renderer_cases(CaseList& add) {
 void add_build_and_byte_cases(CaseList& add) {
     add("build/short-sections", [](std::size_t n) { return build_case(short_sections_source(n)); });
     add("build/long-list", [](std::size_t n) { return build_case(long_list_source(n)); });
-    add("build/long-table", [](std::size_t n) {
-        return build_case(with_front_matter("1. Data\n\nx\n"), long_table_sidecar(n));
-    });
+    add("build/long-table",
+        [](std::size_t n) { return build_case(with_front_matter("1. Data\n\nx\n"), long_table_sidecar(n)); });
 
     // Bytes.
     add("bytes/utf8-check", [](std::size_t n) {
@@ -293,7 +292,9 @@ struct CpuTime {
 CpuTime cpu_time() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     return {ms(usage.ru_utime), ms(usage.ru_stime)};
 }
 
@@ -330,9 +331,7 @@ CpuTime fastest(const Run& run, int repeat) {
     std::exit(2);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     std::vector<std::string> filters;
     int repeat = 3;
     std::size_t small = 5 * megabyte;
@@ -340,22 +339,41 @@ int main(int argc, char** argv) {
     double max_ratio = 0;
     bool list = false;
     std::size_t once = 0;
+};
+
+Options parse_options(int argc, char** argv) {
+    Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto value = [&]() -> std::string {
             if (i + 1 >= argc) usage();
             return argv[++i];
         };
-        if (arg == "--case") filters.push_back(value());
-        else if (arg == "--repeat") repeat = std::max(1, std::atoi(value().c_str()));
-        else if (arg == "--small") small = std::strtoull(value().c_str(), nullptr, 10);
-        else if (arg == "--large") large = std::strtoull(value().c_str(), nullptr, 10);
-        else if (arg == "--max-ratio") max_ratio = std::atof(value().c_str());
-        else if (arg == "--list") list = true;
-        else if (arg == "--once") once = std::strtoull(value().c_str(), nullptr, 10);
-        else usage();
+        if (arg == "--case")
+            options.filters.push_back(value());
+        else if (arg == "--repeat")
+            options.repeat = std::max(1, std::atoi(value().c_str()));
+        else if (arg == "--small")
+            options.small = std::strtoull(value().c_str(), nullptr, 10);
+        else if (arg == "--large")
+            options.large = std::strtoull(value().c_str(), nullptr, 10);
+        else if (arg == "--max-ratio")
+            options.max_ratio = std::atof(value().c_str());
+        else if (arg == "--list")
+            options.list = true;
+        else if (arg == "--once")
+            options.once = std::strtoull(value().c_str(), nullptr, 10);
+        else
+            usage();
     }
-    if (small == 0 || large == 0) usage();
+    if (options.small == 0 || options.large == 0) usage();
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto [filters, repeat, small, large, max_ratio, list, once] = parse_options(argc, argv);
 
 #if defined(__GLIBC__)
     // Keep freed memory mapped between runs, so that every run after the first
@@ -375,9 +393,8 @@ int main(int argc, char** argv) {
         return exact ? name == filter : name.find(filter) != std::string::npos;
     };
     for (const Case& c : cases) {
-        const bool wanted = filters.empty() || std::any_of(filters.begin(), filters.end(), [&](const std::string& f) {
-                                return selects(f, c.name);
-                            });
+        const bool wanted = filters.empty() || std::any_of(filters.begin(), filters.end(),
+                                                           [&](const std::string& f) { return selects(f, c.name); });
         if (!wanted) continue;
         if (list) {
             std::printf("%s\n", c.name.c_str());
