@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
     const std::string uri = lsp::uri_from_path(source_path);
 
     std::size_t published = 0;
-    lsp::Server server([&](const json& sent) { published += sent.value("method", "") == "textDocument/publishDiagnostics"; },
-                       {});
+    lsp::Server
+        server([&](const json& sent) { published += sent.value("method", "") == "textDocument/publishDiagnostics"; },
+               {});
     const auto send = [&](json m) { server.receive(lsp::parse_incoming(m.dump())); };
     send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}});
     send(message("initialized", json::object()));
@@ -67,13 +68,16 @@ int main(int argc, char** argv) {
     const std::clock_t cpu_start = std::clock();
     for (int edit = 1; edit <= edits; ++edit) {
         const bool typing = edit % 2 == 1;
-        const json range = {{"start", {{"line", 12}, {"character", 0}}}, {"end", {{"line", 12}, {"character", typing ? 0 : 1}}}};
+        const json range = {{"start", {{"line", 12}, {"character", 0}}},
+                            {"end", {{"line", 12}, {"character", typing ? 0 : 1}}}};
         const auto start = Clock::now();
-        send(message("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", edit}}},
-                                                {"contentChanges", json::array({{{"range", range}, {"text", typing ? "x" : ""}}})}}));
+        send(message("textDocument/didChange",
+                     {{"textDocument", {{"uri", uri}, {"version", edit}}},
+                      {"contentChanges", json::array({{{"range", range}, {"text", typing ? "x" : ""}}})}}));
         server.publish_diagnostics();
         milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (edit % (std::max(edits / 4, 1)) == 0) std::printf("resident memory after %d edits: %ld KiB\n", edit, resident_kib());
+        if (edit % (std::max(edits / 4, 1)) == 0)
+            std::printf("resident memory after %d edits: %ld KiB\n", edit, resident_kib());
     }
     const double cpu_per_edit = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC / edits;
     const long memory_after = resident_kib();

@@ -45,9 +45,7 @@ BENCHMARK(BM_RenderInlineProse)->Arg(400)->Arg(1 << 20);
 // One paragraph of 10,000-character words without links (the longest a line
 // may be). Per byte it should cost about what prose costs, never a multiple
 // of the word length.
-void BM_RenderInlineLongWords(benchmark::State& state) {
-    run_inline(state, generate_long_words(100, 10'000, false));
-}
+void BM_RenderInlineLongWords(benchmark::State& state) { run_inline(state, generate_long_words(100, 10'000, false)); }
 BENCHMARK(BM_RenderInlineLongWords);
 
 // The same, with dotted words that the link search reads to their end.
@@ -70,13 +68,27 @@ void BM_SubstitutePage(benchmark::State& state) {
     const std::string body(static_cast<std::size_t>(state.range(0)), 'x');
     const std::string style = "<style>\nbody { margin: 0 }\n</style>";
     const std::vector<vellumo::render::Substitution> pairs = {
-        {"{TITLE}", "Title"},      {"{HEADER}", "<header></header>"}, {"{BODY}", body},
-        {"{COVER}", ""},           {"{CSS_RESET}", style},            {"{CSS_VARIABLES}", style},
-        {"{CSS_LAYOUT}", style},   {"{CSS_BLOCKS}", style},           {"{CSS_HEADER}", style},
-        {"{CSS_COVER}", style},    {"{CSS}", ""},                     {"{HEADER_SVG_CSS}", ""},
-        {"{LAYOUT_CSS}", ""},      {"{COVER_CSS}", ""},               {"{SECTION_CSS}", ""},
-        {"{PARAGRAPH_CSS}", ""},   {"{LIST_CSS}", ""},                {"{FIGURE_CSS}", ""},
-        {"{CODE_BLOCK_CSS}", ""},  {"{ADMONITION_CSS}", ""},          {"{TABLE_CSS}", ""},
+        {"{TITLE}", "Title"},
+        {"{HEADER}", "<header></header>"},
+        {"{BODY}", body},
+        {"{COVER}", ""},
+        {"{CSS_RESET}", style},
+        {"{CSS_VARIABLES}", style},
+        {"{CSS_LAYOUT}", style},
+        {"{CSS_BLOCKS}", style},
+        {"{CSS_HEADER}", style},
+        {"{CSS_COVER}", style},
+        {"{CSS}", ""},
+        {"{HEADER_SVG_CSS}", ""},
+        {"{LAYOUT_CSS}", ""},
+        {"{COVER_CSS}", ""},
+        {"{SECTION_CSS}", ""},
+        {"{PARAGRAPH_CSS}", ""},
+        {"{LIST_CSS}", ""},
+        {"{FIGURE_CSS}", ""},
+        {"{CODE_BLOCK_CSS}", ""},
+        {"{ADMONITION_CSS}", ""},
+        {"{TABLE_CSS}", ""},
         {"{SCRIPTS}", ""},
     };
     for (auto _ : state) benchmark::DoNotOptimize(vellumo::render::substitute(base, pairs));

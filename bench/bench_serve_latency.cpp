@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,9 +114,10 @@ int main(int argc, char** argv) {
     if (latencies.empty()) return 1;
 
     std::sort(latencies.begin(), latencies.end());
-    std::printf("serve latency, write to event, %zu-byte source, %zu rounds: "
-                "min %.1f ms, median %.1f ms, max %.1f ms\n",
-                source.size(), latencies.size(), latencies.front(), latencies[latencies.size() / 2], latencies.back());
+    std::printf(
+        "serve latency, write to event, %zu-byte source, %zu rounds: "
+        "min %.1f ms, median %.1f ms, max %.1f ms\n",
+        source.size(), latencies.size(), latencies.front(), latencies[latencies.size() / 2], latencies.back());
     std::printf("server processor time: %.0f ms during the rounds, %.0f ms in the 3 s after the last\n", cpu_rounds,
                 cpu_after);
     return 0;

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     render::append_inline(appended, text);
     require(appended == "x" + html, "append_inline appends what render_inline returns");
 
-    require(render::escape_html(text) == model::escape_html(text), "escape_html replaces the five characters and \"{\"");
+    require(render::escape_html(text) == model::escape_html(text),
+            "escape_html replaces the five characters and \"{\"");
 
     // The whole input as one link token.
     const auto [core, tail] = render::split_link_tail(text);

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pins.hpp"
@@ -30,8 +30,10 @@ namespace pins = vellumo::check::pins;
 
 constexpr std::string_view single_keys[] = {"after_block", "after_paragraph", "before_paragraph", "after_list",
                                             "after_note"};
-constexpr std::string_view range_keys[][2] = {
-    {"start_block", "end_block"}, {"from_block", "to_block"}, {"start_node", "end_node"}, {"from_node", "to_node"}};
+constexpr std::string_view range_keys[][2] = {{"start_block", "end_block"},
+                                              {"from_block", "to_block"},
+                                              {"start_node", "end_node"},
+                                              {"from_node", "to_node"}};
 
 struct Position {
     std::string key;
@@ -74,7 +76,8 @@ std::string comment(ByteReader& bytes) {
 std::string entry_text(ByteReader& bytes, std::string_view type, const std::vector<Position>& positions,
                        std::size_t& anchors) {
     std::vector<std::string> target{"section: '" + std::to_string(1 + bytes.below(3)) + "'"};
-    for (const auto& position : positions) target.push_back(position.key + ": " + spelled(bytes, position.value, anchors++));
+    for (const auto& position : positions)
+        target.push_back(position.key + ": " + spelled(bytes, position.value, anchors++));
     if (bytes.flag()) std::swap(target.front(), target.back());
     if (bytes.flag()) {  // all flow
         std::string flow = "{type: " + std::string(type) + ", target: {";

@@ -4,9 +4,7 @@
 
 namespace vellumo {
 
-Error Error::wrap(std::string context) const& {
-    return Error(*this).wrap(std::move(context));
-}
+Error Error::wrap(std::string context) const& { return Error(*this).wrap(std::move(context)); }
 
 Error Error::wrap(std::string context) && {
     std::vector<std::string> chain;

@@ -145,7 +145,8 @@ public:
 
     explicit Writer(std::string& out) : out_(out) {}
     // Hands the text written so far to `sink` whenever it reaches `piece_size`.
-    Writer(std::string& out, std::size_t piece_size, const Sink& sink) : out_(out), piece_size_(piece_size), sink_(&sink) {}
+    Writer(std::string& out, std::size_t piece_size, const Sink& sink)
+        : out_(out), piece_size_(piece_size), sink_(&sink) {}
 
     // Called between elements: passes on a full piece.
     void pass_on_full_piece() {

@@ -34,7 +34,8 @@ TEST(Arena, PartsAreAlignedAndApart) {
     }
     std::set<std::pair<std::uintptr_t, std::uintptr_t>> spans;
     for (const Part& part : parts)
-        spans.insert({reinterpret_cast<std::uintptr_t>(part.start), reinterpret_cast<std::uintptr_t>(part.start) + part.size});
+        spans.insert(
+            {reinterpret_cast<std::uintptr_t>(part.start), reinterpret_cast<std::uintptr_t>(part.start) + part.size});
     std::uintptr_t previous_end = 0;
     for (const auto& [begin, end] : spans) {
         EXPECT_GE(begin, previous_end);

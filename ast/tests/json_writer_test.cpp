@@ -48,7 +48,8 @@ TEST(JsonWriter, PresentEmptySubtitleOnRootIsWrittenButEmptyCoverSubtitleIsNot) 
 TEST(JsonWriter, RootWithoutCoverStartsWithTitle) {
     Document doc;
     doc.title = "T";
-    EXPECT_EQ(to_json(doc), "{\n  \"type\": \"document\",\n  \"title\": \"T\",\n  \"children\": [],\n  \"node_id\": \"doc\"\n}");
+    EXPECT_EQ(to_json(doc),
+              "{\n  \"type\": \"document\",\n  \"title\": \"T\",\n  \"children\": [],\n  \"node_id\": \"doc\"\n}");
 }
 
 TEST(JsonWriter, MetadataKeysInByteOrder) {
@@ -146,8 +147,7 @@ TEST(JsonWriter, StringEscapesInRunsOfEveryLengthAndPlace) {
     // bytes of every other value.
     std::string mixed;
     for (int i = 0; i < 80; ++i) mixed += static_cast<char>(0x20 + (i * 37) % 0xE0);
-    mixed.erase(std::remove_if(mixed.begin(), mixed.end(), [](char c) { return c == '"' || c == '\\'; }),
-                mixed.end());
+    mixed.erase(std::remove_if(mixed.begin(), mixed.end(), [](char c) { return c == '"' || c == '\\'; }), mixed.end());
     for (int byte = 0; byte < 256; ++byte) {
         for (std::size_t place = 0; place < mixed.size(); ++place) {
             std::string text = mixed;
@@ -185,7 +185,8 @@ TEST(JsonWriter, DeepTreesAreIndentedTwoSpacesPerLevel) {
     // Admonition i stands in the children of admonition i - 1: its members are
     // at depth 3 + 2i (root members at 1, its children's members at 3).
     for (int i = 0; i < depth; ++i) {
-        const std::string line = "\n" + std::string(2 * (3 + 2 * i), ' ') + "\"node_id\": \"a" + std::to_string(i) + "\"";
+        const std::string line =
+            "\n" + std::string(2 * (3 + 2 * i), ' ') + "\"node_id\": \"a" + std::to_string(i) + "\"";
         EXPECT_NE(json.find(line), std::string::npos) << i;
     }
     EXPECT_NE(json.find("\n" + std::string(2 * (3 + 2 * depth), ' ') + "\"text\": \"deepest\""), std::string::npos);
@@ -287,39 +288,24 @@ INSTANTIATE_TEST_SUITE_P(
     Values, FloatFormTest,
     ::testing::Values(
         // Zero, with the sign of negative zero kept.
-        FloatCase{"zero", 0.0, "0.0"},
-        FloatCase{"negative_zero", -0.0, "-0.0"},
+        FloatCase{"zero", 0.0, "0.0"}, FloatCase{"negative_zero", -0.0, "-0.0"},
         // Whole and fractional values of ordinary size.
-        FloatCase{"one", 1.0, "1.0"},
-        FloatCase{"two", 2.0, "2.0"},
-        FloatCase{"minus_two", -2.0, "-2.0"},
-        FloatCase{"one_tenth", 0.1, "0.1"},
-        FloatCase{"minus_one_half", -0.5, "-0.5"},
-        FloatCase{"hundred_thousand", 100000.0, "100000.0"},
-        FloatCase{"hundred_twenty_thousand", 120000.0, "120000.0"},
-        FloatCase{"million", 1e6, "1000000.0"},
-        FloatCase{"two_to_the_53", 9007199254740992.0, "9007199254740992.0"},
+        FloatCase{"one", 1.0, "1.0"}, FloatCase{"two", 2.0, "2.0"}, FloatCase{"minus_two", -2.0, "-2.0"},
+        FloatCase{"one_tenth", 0.1, "0.1"}, FloatCase{"minus_one_half", -0.5, "-0.5"},
+        FloatCase{"hundred_thousand", 100000.0, "100000.0"}, FloatCase{"hundred_twenty_thousand", 120000.0, "120000.0"},
+        FloatCase{"million", 1e6, "1000000.0"}, FloatCase{"two_to_the_53", 9007199254740992.0, "9007199254740992.0"},
         // The lower switch point: 1e-5 is plain, the double below it is not.
         FloatCase{"just_below_1e-5", 9.999999999999999e-6, "9.999999999999999e-6"},
-        FloatCase{"at_1e-5", 1e-5, "0.00001"},
-        FloatCase{"minus_1e-5", -1e-5, "-0.00001"},
-        FloatCase{"one_and_a_half_e-5", 1.5e-5, "0.000015"},
-        FloatCase{"at_1e-4", 1e-4, "0.0001"},
-        FloatCase{"at_1e-6", 1e-6, "1e-6"},
-        FloatCase{"at_1e-7", 1e-7, "1e-7"},
-        FloatCase{"minus_1e-7", -1e-7, "-1e-7"},
+        FloatCase{"at_1e-5", 1e-5, "0.00001"}, FloatCase{"minus_1e-5", -1e-5, "-0.00001"},
+        FloatCase{"one_and_a_half_e-5", 1.5e-5, "0.000015"}, FloatCase{"at_1e-4", 1e-4, "0.0001"},
+        FloatCase{"at_1e-6", 1e-6, "1e-6"}, FloatCase{"at_1e-7", 1e-7, "1e-7"}, FloatCase{"minus_1e-7", -1e-7, "-1e-7"},
         FloatCase{"at_1e-10", 1e-10, "1e-10"},
         // The upper switch point: the largest double below 1e16 is plain, 1e16 is not.
         FloatCase{"just_below_1e16", 9999999999999998.0, "9999999999999998.0"},
-        FloatCase{"at_1e15", 1e15, "1000000000000000.0"},
-        FloatCase{"at_1e16", 1e16, "1e16"},
-        FloatCase{"minus_1e16", -1e16, "-1e16"},
-        FloatCase{"one_and_a_half_e16", 1.5e16, "1.5e16"},
-        FloatCase{"at_1e17", 1e17, "1e17"},
-        FloatCase{"at_1e22", 1e22, "1e22"},
-        FloatCase{"at_1e23", 1e23, "1e23"},
-        FloatCase{"at_1e100", 1e100, "1e100"},
-        FloatCase{"at_1e300", 1e300, "1e300"},
+        FloatCase{"at_1e15", 1e15, "1000000000000000.0"}, FloatCase{"at_1e16", 1e16, "1e16"},
+        FloatCase{"minus_1e16", -1e16, "-1e16"}, FloatCase{"one_and_a_half_e16", 1.5e16, "1.5e16"},
+        FloatCase{"at_1e17", 1e17, "1e17"}, FloatCase{"at_1e22", 1e22, "1e22"}, FloatCase{"at_1e23", 1e23, "1e23"},
+        FloatCase{"at_1e100", 1e100, "1e100"}, FloatCase{"at_1e300", 1e300, "1e300"},
         FloatCase{"minus_2.5e-300", -2.5e-300, "-2.5e-300"},
         // Twenty digits written, seventeen needed.
         FloatCase{"twenty_digit_whole", 12345678901234567890.0, "1.2345678901234567e19"},
@@ -334,8 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"minus_largest", -1.7976931348623157e308, "-1.7976931348623157e308"},
         FloatCase{"smallest_normal", 2.2250738585072014e-308, "2.2250738585072014e-308"},
         FloatCase{"largest_subnormal", 2.225073858507201e-308, "2.225073858507201e-308"},
-        FloatCase{"smallest_subnormal", 5e-324, "5e-324"},
-        FloatCase{"minus_smallest_subnormal", -5e-324, "-5e-324"},
+        FloatCase{"smallest_subnormal", 5e-324, "5e-324"}, FloatCase{"minus_smallest_subnormal", -5e-324, "-5e-324"},
         // Not finite.
         FloatCase{"infinity", std::numeric_limits<double>::infinity(), "null"},
         FloatCase{"minus_infinity", -std::numeric_limits<double>::infinity(), "null"},
@@ -472,7 +457,8 @@ TEST(JsonWriter, NestedHintValues) {
     JsonValue::Object inner{{"b", JsonValue(JsonValue::Array{})}, {"a", JsonValue(JsonValue::Array{1, "x"})}};
     Document doc;
     doc.children.push_back(
-        Node(CodeBlockNode{"yaml", "", "cap", RenderHints{{"o", JsonValue(inner)}, {"e", JsonValue(JsonValue::Object{})}}, "c"}));
+        Node(CodeBlockNode{"yaml", "", "cap",
+                           RenderHints{{"o", JsonValue(inner)}, {"e", JsonValue(JsonValue::Object{})}}, "c"}));
     EXPECT_EQ(to_json(doc),
               R"({
   "type": "document",

@@ -33,8 +33,8 @@ TEST(Utf8, DecodingMalformedInputStaysInBounds) {
     };
     const Case cases[] = {
         {"\xc3\xa9", U'\u00e9', 2},
-        {"\xc3", 0xFFFD, 1},     // truncated at the end
-        {"\xc2\x05", 0xFFFD, 1}, // missing continuation byte
+        {"\xc3", 0xFFFD, 1},      // truncated at the end
+        {"\xc2\x05", 0xFFFD, 1},  // missing continuation byte
         {"\xf0\x9f\x98", 0xFFFD, 3},
     };
     for (const auto& c : cases) {

@@ -18,9 +18,7 @@ bool is_token_stop(char32_t c) {
     return c == '"' || c == '\'' || c == '<' || c == '>' || text::is_unicode_whitespace(c);
 }
 
-bool is_tail_punctuation(char c) {
-    return c == '!' || c == ',' || c == '.' || c == ':' || c == ';' || c == '?';
-}
+bool is_tail_punctuation(char c) { return c == '!' || c == ',' || c == '.' || c == ':' || c == ';' || c == '?'; }
 
 bool contains(std::string_view text, std::string_view what) { return text.find(what) != npos; }
 

@@ -229,7 +229,8 @@ bool value_has_finite_double(const ast::JsonValue& value) {
             if (value_has_finite_double(element)) return true;
         return false;
     }
-    if (const auto* object = std::get_if<ast::JsonValue::Object>(&value.value)) return hints_have_finite_double(*object);
+    if (const auto* object = std::get_if<ast::JsonValue::Object>(&value.value))
+        return hints_have_finite_double(*object);
     return false;
 }
 
@@ -240,9 +241,11 @@ bool optional_hints_have_finite_double(const std::optional<ast::RenderHints>& hi
 bool nodes_have_finite_double(const ast::NodeList& nodes) {
     for (const auto& node : nodes) {
         if (const auto* s = node.get_if<ast::SectionNode>()) {
-            if (optional_hints_have_finite_double(s->render_hints) || nodes_have_finite_double(s->children)) return true;
+            if (optional_hints_have_finite_double(s->render_hints) || nodes_have_finite_double(s->children))
+                return true;
         } else if (const auto* a = node.get_if<ast::AdmonitionNode>()) {
-            if (optional_hints_have_finite_double(a->render_hints) || nodes_have_finite_double(a->children)) return true;
+            if (optional_hints_have_finite_double(a->render_hints) || nodes_have_finite_double(a->children))
+                return true;
         } else if (const auto* f = node.get_if<ast::FigureNode>()) {
             if (optional_hints_have_finite_double(f->render_hints)) return true;
         } else if (const auto* c = node.get_if<ast::CodeBlockNode>()) {

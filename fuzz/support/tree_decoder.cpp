@@ -38,8 +38,8 @@ constexpr double notable_doubles[] = {
     9007199254740993.0,
 };
 
-constexpr std::uint64_t notable_unsigned[] = {0, 1, 9, 10, 255, 4294967296ull, 9223372036854775807ull,
-                                              9223372036854775808ull, 18446744073709551615ull};
+constexpr std::uint64_t notable_unsigned[] =
+    {0, 1, 9, 10, 255, 4294967296ull, 9223372036854775807ull, 9223372036854775808ull, 18446744073709551615ull};
 
 class Decoder {
 public:

@@ -99,7 +99,8 @@ Result<void> check_replaceable(const fs::path& path) {
     // "dir/" names no file; opening it for writing fails the same way.
 #ifdef _WIN32
     if (!path.has_filename())
-        return fail(ErrorKind::output_file, os_error_text(std::error_code(ERROR_ACCESS_DENIED, std::system_category())));
+        return fail(ErrorKind::output_file,
+                    os_error_text(std::error_code(ERROR_ACCESS_DENIED, std::system_category())));
 #else
     if (!path.has_filename()) return fail(ErrorKind::output_file, os_error_text(EISDIR));
 #endif
@@ -149,8 +150,8 @@ Result<void> write_bytes(const fs::path& path, std::string_view bytes) {
 #ifdef _WIN32
 
 std::optional<FileIdentity> file_identity(const fs::path& path) {
-    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION information;
     const bool known = GetFileInformationByHandle(handle, &information);

@@ -49,8 +49,10 @@ Result<NewFile> NewFile::create(const fs::path& target, NewFileChoice) {
         const fs::path candidate = new_file_name(target, attempt);
         clear_failure();
         state->fd = _wopen(candidate.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (state->fd >= 0) state->name = std::make_unique<UnfinishedFile>(candidate);
-        else if (errno != EEXIST) return fail(last_failure());
+        if (state->fd >= 0)
+            state->name = std::make_unique<UnfinishedFile>(candidate);
+        else if (errno != EEXIST)
+            return fail(last_failure());
     }
     if (state->fd < 0) return fail(os_error_text(EEXIST));
     NewFile file;

@@ -96,8 +96,9 @@ struct OpenFile::State {
 // Windows file names are UTF-16; the path is handed to the system as such.
 Result<OpenFile> OpenFile::open(const fs::path& path) {
     clear_failure();
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return fail(ErrorKind::input_file, last_failure());
     return adopt(handle);
 }
@@ -112,8 +113,7 @@ Result<OpenFile> OpenFile::adopt(void* handle) {
                                                                                             : FileKind::other));
     clear_failure();
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(state->handle, &information))
-        return fail(ErrorKind::input_file, last_failure());
+    if (!GetFileInformationByHandle(state->handle, &information)) return fail(ErrorKind::input_file, last_failure());
     if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return fail(ErrorKind::not_a_file, not_regular_file_reason(FileKind::directory));
     state->size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;

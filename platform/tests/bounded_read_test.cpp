@@ -59,7 +59,11 @@ TEST(BoundedRead, KeepsToTheReportedSize) {
         {"grew within one piece", 3, {"abcd"}, "", std::string(messages::files::file_grew), false},
         // /proc/self/pagemap and the like: size 0, and bytes without end.
         {"size 0 yet bytes", 0, {"\x01\x02", "\x03"}, "", "not a regular file", false},
-        {"the system's failure", 5, {"ab"}, "Input/output error (os error 5)", "Input/output error (os error 5)",
+        {"the system's failure",
+         5,
+         {"ab"},
+         "Input/output error (os error 5)",
+         "Input/output error (os error 5)",
          false},
     };
     for (const Case& c : cases) {
@@ -67,8 +71,10 @@ TEST(BoundedRead, KeepsToTheReportedSize) {
         std::string bytes;
         const Result<void> result = read_reported_size(c.size, reader, bytes);
         ASSERT_EQ(result.has_value(), c.read) << c.name;
-        if (c.read) EXPECT_EQ(bytes, c.expected) << c.name;
-        else EXPECT_EQ(result.error().message, c.expected) << c.name;
+        if (c.read)
+            EXPECT_EQ(bytes, c.expected) << c.name;
+        else
+            EXPECT_EQ(result.error().message, c.expected) << c.name;
         EXPECT_LE(bytes.size(), c.size) << c.name;
     }
 }

@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::TempDir;
 using test_support::read_file;
+using test_support::TempDir;
 
 mode_t current_umask() {
     const mode_t mask = ::umask(0);

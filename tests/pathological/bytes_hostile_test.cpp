@@ -22,9 +22,21 @@ constexpr std::size_t input_bytes = default_input_bytes;
 // Sequences that are not UTF-8: overlong forms, surrogates, values above
 // U+10FFFF, stray continuation bytes, bytes that never occur, cut sequences.
 const std::string broken_sequences[] = {
-    "\xc0\x80", "\xc1\xbf", "\xe0\x80\x80", "\xf0\x80\x80\x80", "\xed\xa0\x80", "\xed\xbf\xbf",
-    "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\x80", "\xbf", "\xfe", "\xff",
-    "\xc3", "\xe2\x82", "\xf0\x9f\x98",
+    "\xc0\x80",
+    "\xc1\xbf",
+    "\xe0\x80\x80",
+    "\xf0\x80\x80\x80",
+    "\xed\xa0\x80",
+    "\xed\xbf\xbf",
+    "\xf4\x90\x80\x80",
+    "\xf5\x80\x80\x80",
+    "\x80",
+    "\xbf",
+    "\xfe",
+    "\xff",
+    "\xc3",
+    "\xe2\x82",
+    "\xf0\x9f\x98",
 };
 
 TEST(HostileBytes, RandomBytesAreRefusedAsText) {
@@ -85,7 +97,8 @@ TEST(HostileBytes, TheParserNamesTheLineOfBrokenBytes) {
 }
 
 TEST(HostileBytes, ASidecarOfBrokenBytesIsAParseError) {
-    for (const std::string& text : {random_bytes(input_bytes), "injections: []\n# " + std::string(input_bytes, 'x') + "\xff"}) {
+    for (const std::string& text :
+         {random_bytes(input_bytes), "injections: []\n# " + std::string(input_bytes, 'x') + "\xff"}) {
         const auto root = inject::read_sidecar(text);
         ASSERT_FALSE(root.has_value());
         EXPECT_EQ(root.error().message, "failed to parse sidecar YAML");

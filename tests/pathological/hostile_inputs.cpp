@@ -39,7 +39,8 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 }
 
 std::size_t line_number_at(std::string_view text, std::size_t offset) {
-    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    return 1 +
+           static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 std::string link_markup(std::string_view target, std::string_view text) {
@@ -70,9 +71,9 @@ LongWords long_words(std::size_t bytes, std::string_view letter, std::size_t las
 
 DottedLines dotted_lines(std::size_t bytes) {
     DottedLines out;
-    const std::string ones = repeated("1.", 5'000);                                  // 10,000 characters
-    const std::string digits = repeated("123456789.", 1'000);                        // 10,000 characters
-    const std::string nines(10'000, '9');                                            // 10,000 characters
+    const std::string ones = repeated("1.", 5'000);                                                // 10,000 characters
+    const std::string digits = repeated("123456789.", 1'000);                                      // 10,000 characters
+    const std::string nines(10'000, '9');                                                          // 10,000 characters
     const std::string heading_shaped = "Dotted heading below:\n" + repeated("1.", 4'998) + "1 x";  // 9,999 characters
     const std::string* kinds[] = {&ones, &digits, &nines, &heading_shaped};
     std::string body = "1 Dots\n\n";

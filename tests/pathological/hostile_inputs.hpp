@@ -85,8 +85,8 @@ std::string deep_number(std::size_t components, std::size_t last);
 // of 256 components follows.
 struct DeepSections {
     std::string source;
-    std::size_t sections = 0;      // accepted sections
-    std::size_t too_deep_line = 0; // line of the 256-component heading, when added
+    std::size_t sections = 0;       // accepted sections
+    std::size_t too_deep_line = 0;  // line of the 256-component heading, when added
 };
 DeepSections deep_sections(std::size_t bytes, bool too_deep);
 

@@ -154,7 +154,8 @@ TEST(HostileSidecarYaml, ValuesNestedDeeperThanTheReaderCopiesAreRefused) {
     // Deeper than the values copied into render hints and target keys, but not
     // deep enough for the YAML reader to refuse the text.
     const std::string nested = repeated("[", 300) + repeated("]", 300);
-    expect_read_error("injections:\n  - type: note\n    target: {section: \"1\"}\n    render_hints: {a: " + nested + "}\n",
+    expect_read_error("injections:\n  - type: note\n    target: {section: \"1\"}\n    render_hints: {a: " + nested +
+                          "}\n",
                       "failed to extract injections from sidecar YAML");
     expect_read_error("injections:\n  - type: note\n    target: {section: \"1\", deep: " + nested + "}\n",
                       "failed to extract injections from sidecar YAML");
@@ -180,8 +181,9 @@ TEST(HostileSidecarYaml, BillionLaughsEndWithAnErrorQuickly) {
 
 TEST(HostileSidecarYaml, ModestAliasExpansionGivesABoundedTree) {
     // 10^5 leaves: within what the reader copies.
-    const std::string sidecar = alias_bomb(
-        input_bytes, 6, "injections:\n  - type: note\n    target: {section: \"1\"}\n    render_hints: {laughs: *laugh5}\n");
+    const std::string sidecar =
+        alias_bomb(input_bytes, 6,
+                   "injections:\n  - type: note\n    target: {section: \"1\"}\n    render_hints: {laughs: *laugh5}\n");
     const ast::Document base = parse_or_throw(injection_base_source());
     const auto final_tree = inject(base, sidecar);
     ASSERT_TRUE(final_tree.has_value()) << format_error_report(final_tree.error());
@@ -215,14 +217,15 @@ TEST(HostileSidecarYaml, ALongTextNamedByManyAliasesEndsWithAnErrorOrABoundedTre
         return;
     }
     std::size_t bytes = 0;
-    for (const ast::Node& node : section_at(*final_tree, 0).children)
-        bytes += node.as<ast::Paragraph>().text.size();
+    for (const ast::Node& node : section_at(*final_tree, 0).children) bytes += node.as<ast::Paragraph>().text.size();
     EXPECT_LE(bytes, 10 * sidecar.size());
 }
 
 TEST(HostileSidecarYaml, TenThousandAliasesOfOneEntryAreEachApplied) {
-    const std::string sidecar = "entry: &entry {type: paragraph, text: again, target: {section: \"2\"}}\n"
-                                "injections: [" + repeated("*entry, ", 9'999) + "*entry]\n";
+    const std::string sidecar =
+        "entry: &entry {type: paragraph, text: again, target: {section: \"2\"}}\n"
+        "injections: [" +
+        repeated("*entry, ", 9'999) + "*entry]\n";
     const ast::Document base = parse_or_throw(injection_base_source());
     const auto final_tree = inject(base, sidecar);
     ASSERT_TRUE(final_tree.has_value()) << format_error_report(final_tree.error());
@@ -237,8 +240,9 @@ TEST(HostileSidecarBrackets, FlowNestingFarBeyondTheReadersLimitEndsWithItsMessa
     // a hundred times the text's size; the sidecar reader refuses the text
     // within a few times its size, with the message that reading it whole
     // gives: the position is the end of the text, on its last line.
-    const std::string entry = "render:\n  theme: x\ninjections:\n  - type: note\n    target: {section: \"1\"}\n"
-                              "    render_hints: ";
+    const std::string entry =
+        "render:\n  theme: x\ninjections:\n  - type: note\n    target: {section: \"1\"}\n"
+        "    render_hints: ";
     const std::string texts[] = {
         entry + repeated("[", input_bytes),
         entry + repeated("[ {\n", input_bytes / 4),
@@ -259,9 +263,9 @@ TEST(HostileSidecarBrackets, FlowNestingFarBeyondTheReadersLimitEndsWithItsMessa
 TEST(HostileSidecarAliasedKeys, ALongKeyNamedByManyAliasesEndsWithAnError) {
     // Each entry's target holds the same long key, which the reader keeps as
     // an unsupported selector key: copying it for every entry cannot fit.
-    const std::string sidecar = "key: &key \"" + std::string(input_bytes / 2, 'k') + "\"\ninjections:\n" +
-                                repeated("  - {type: paragraph, text: x, target: {section: \"1\", *key : 1}}\n",
-                                         input_bytes / 2 / 64);
+    const std::string sidecar =
+        "key: &key \"" + std::string(input_bytes / 2, 'k') + "\"\ninjections:\n" +
+        repeated("  - {type: paragraph, text: x, target: {section: \"1\", *key : 1}}\n", input_bytes / 2 / 64);
     const auto root = inject::read_sidecar(sidecar);
     ASSERT_FALSE(root.has_value()) << root->injections.size() << " entries";
     EXPECT_EQ(root.error().message, "failed to extract injections from sidecar YAML");

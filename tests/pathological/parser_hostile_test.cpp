@@ -176,7 +176,8 @@ TEST(HostileParser, BulletListsDeeperThanThreeLevelsGiveTheirMessage) {
         // The first case runs at full size; the others check their message on a tenth.
         const BulletLists input = bullet_lists(first ? input_bytes : input_bytes / 10, 3, c.tail);
         first = false;
-        EXPECT_EQ(parse_error(input.source), line_message(input.tail_line + c.offending, c.rule)) << c.tail.substr(0, 30);
+        EXPECT_EQ(parse_error(input.source), line_message(input.tail_line + c.offending, c.rule))
+            << c.tail.substr(0, 30);
     }
 }
 

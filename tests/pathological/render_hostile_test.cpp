@@ -113,8 +113,9 @@ TEST(HostileTemplates, PlaceholdersRepeatedAHundredThousandTimes) {
     root.write("SIDECAR/templates/base.html", base);
     root.write("SIDECAR/templates/section.html", section);
     root.write("SIDECAR/templates/paragraph.html", paragraph);
-    const ast::Document document = parse_or_throw("Tom & Jerry\n\n Author: A\n Version: v2026.04.19\n\n"
-                                                 "1. Only\n\nPlain text\n");
+    const ast::Document document = parse_or_throw(
+        "Tom & Jerry\n\n Author: A\n Version: v2026.04.19\n\n"
+        "1. Only\n\nPlain text\n");
     const std::string page = render::render_html(document, root.path()).value();
 
     const std::string body = replace_all(replace_all(section, "{SECNUM}", "1."), "{CONTENT}",
@@ -179,8 +180,8 @@ TEST(HostilePage, ParagraphOfOneHundredThousandLines) {
                               link_markup("https://example.com", "example.com") + " and";
     EXPECT_NE(page.find(first), std::string::npos);
     EXPECT_EQ(count_of(page, "<br/>\n"), input.lines - 1);
-    EXPECT_EQ(count_of(page, "<a href=\"https://example.com\""), input.lines - input.lines / 10 * 2 -
-                                                                     (input.lines % 10 > 3) - (input.lines % 10 > 7));
+    EXPECT_EQ(count_of(page, "<a href=\"https://example.com\""),
+              input.lines - input.lines / 10 * 2 - (input.lines % 10 > 3) - (input.lines % 10 > 7));
 }
 
 }  // namespace

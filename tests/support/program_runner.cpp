@@ -92,8 +92,10 @@ int run_captured(const std::vector<std::string>& args, const fs::path& cwd, cons
 std::string shell_quote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted.push_back(c);
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted.push_back(c);
     }
     return quoted + "'";
 }
@@ -134,9 +136,8 @@ ProgramRun run_program_with_input(const std::vector<std::string>& args, const fs
     const TempDir feed("input");
     write_file(feed / "in", input);
 #ifdef _WIN32
-    return capture_run([&](const fs::path& out, const fs::path& err) {
-        return run_captured(args, cwd, out, err, feed / "in");
-    });
+    return capture_run(
+        [&](const fs::path& out, const fs::path& err) { return run_captured(args, cwd, out, err, feed / "in"); });
 #else
     return capture_run([&](const fs::path& out, const fs::path& err) {
         return run_captured(args, cwd, out, err, "true", feed / "in");
@@ -145,8 +146,7 @@ ProgramRun run_program_with_input(const std::vector<std::string>& args, const fs
 }
 
 #ifndef _WIN32
-ProgramRun run_program_with_address_space(const std::vector<std::string>& args, const fs::path& cwd,
-                                          std::size_t kib) {
+ProgramRun run_program_with_address_space(const std::vector<std::string>& args, const fs::path& cwd, std::size_t kib) {
     return capture_run([&](const fs::path& out, const fs::path& err) {
         return run_captured(args, cwd, out, err, "ulimit -v " + std::to_string(kib));
     });

@@ -41,13 +41,19 @@ ast::Node ordered_list(std::string node_id, ast::ItemList items) {
 }
 
 ast::Node admonition(std::string node_id, std::string level) {
-    return ast::AdmonitionNode{
-        .level = std::move(level), .children = {}, .render_hints = {}, .node_id = std::move(node_id)};
+    return ast::AdmonitionNode{.level = std::move(level),
+                               .children = {},
+                               .render_hints = {},
+                               .node_id = std::move(node_id)};
 }
 
 ast::Node figure(std::string node_id) {
-    return ast::FigureNode{
-        .src = "a.png", .alt = {}, .caption = {}, .width = {}, .render_hints = {}, .node_id = std::move(node_id)};
+    return ast::FigureNode{.src = "a.png",
+                           .alt = {},
+                           .caption = {},
+                           .width = {},
+                           .render_hints = {},
+                           .node_id = std::move(node_id)};
 }
 
 ast::Document document(ast::NodeList children) {

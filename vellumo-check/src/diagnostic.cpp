@@ -5,10 +5,28 @@ namespace vellumo::check {
 namespace {
 
 constexpr std::string_view codes[] = {
-    "source",          "input-file",   "sidecar",          "sidecar-entry", "sandbox",         "render-input",
-    "limit",           "page",         "bold-first-line",  "link-not-a-domain", "mail-domain-only", "csv-cells",
-    "template-missing", "style-missing", "asset-missing", "level-unstyled", "sample-entry",
-    "pin-moved",       "pin-changed",  "pin-lost",         "pin-missing",   "pin-lock",
+    "source",
+    "input-file",
+    "sidecar",
+    "sidecar-entry",
+    "sandbox",
+    "render-input",
+    "limit",
+    "page",
+    "bold-first-line",
+    "link-not-a-domain",
+    "mail-domain-only",
+    "csv-cells",
+    "template-missing",
+    "style-missing",
+    "asset-missing",
+    "level-unstyled",
+    "sample-entry",
+    "pin-moved",
+    "pin-changed",
+    "pin-lost",
+    "pin-missing",
+    "pin-lock",
 };
 
 }  // namespace

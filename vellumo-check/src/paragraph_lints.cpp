@@ -22,7 +22,8 @@ constexpr std::string_view word_joiner = "\u2060";
 std::string_view first_line(std::string_view text) { return text.substr(0, text.find('\n')); }
 
 bool ends_a_sentence(std::string_view line) {
-    while (!line.empty() && std::string_view(")]\"'").find(line.back()) != std::string_view::npos) line.remove_suffix(1);
+    while (!line.empty() && std::string_view(")]\"'").find(line.back()) != std::string_view::npos)
+        line.remove_suffix(1);
     // A closing quotation mark (U+2019, U+201D, U+00BB) may follow the punctuation too.
     for (const std::string_view quote : {"\u2019", "\u201D", "\u00BB"})
         if (line.ends_with(quote)) line.remove_suffix(quote.size());
@@ -40,9 +41,7 @@ bool looks_numbered(std::string_view line) {
     return digits > 0 && line.substr(digits).starts_with(". ") && line.size() > digits + 2;
 }
 
-std::size_t line_count(std::string_view text) {
-    return static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1;
-}
+std::size_t line_count(std::string_view text) { return static_cast<std::size_t>(std::ranges::count(text, '\n')) + 1; }
 
 // Whether the renderer shows the first line of `text` in bold although the
 // writer meant one paragraph or a list.
@@ -91,16 +90,16 @@ struct ParagraphLinter {
 
     Diagnostic at(std::string_view part, Severity severity, std::string code, std::string message,
                   std::string hint) const {
-        return {inputs.source_file, lines.of(part), std::nullopt, severity, std::move(code), std::move(message),
-                std::move(hint)};
+        return {inputs.source_file, lines.of(part),     std::nullopt,   severity,
+                std::move(code),    std::move(message), std::move(hint)};
     }
 
     void bold_first_line(std::string_view text) const {
         if (joined || !reads_as_wrapped(text)) return;
-        out.push_back(at(text, Severity::warning, "bold-first-line",
-                         "the first line of this " + std::to_string(line_count(text)) +
-                             "-line paragraph is shown in bold",
-                         "join the lines into one line, or write list items as \"1)\" lines"));
+        out.push_back(
+            at(text, Severity::warning, "bold-first-line",
+               "the first line of this " + std::to_string(line_count(text)) + "-line paragraph is shown in bold",
+               "join the lines into one line, or write list items as \"1)\" lines"));
     }
 
     void bare_links(std::string_view text) const {
@@ -119,8 +118,8 @@ struct ParagraphLinter {
             } else if (!render::is_known_top_level_domain(last_label(host.substr(0, host.find('/'))))) {
                 const std::size_t dot = link.text.find('.');
                 out.push_back(at(word, Severity::warning, "link-not-a-domain",
-                                 "\"" + link.text + "\" becomes a link to https://" + std::string(host) +
-                                     ", but ." + std::string(last_label(host.substr(0, host.find('/')))) +
+                                 "\"" + link.text + "\" becomes a link to https://" + std::string(host) + ", but ." +
+                                     std::string(last_label(host.substr(0, host.find('/')))) +
                                      " is no top-level domain",
                                  "write a WORD JOINER (U+2060) after the dot, \"" + link.text.substr(0, dot + 1) +
                                      std::string(word_joiner) + link.text.substr(dot + 1) +

@@ -21,8 +21,8 @@ bool is_identifier_char(char c) {
 // Whether a style sheet names the class that ends in "admonition-LEVEL".
 bool styles_level(const render::StyleSheets& styles, const std::string& level) {
     const std::string name = "admonition-" + level;
-    for (const auto* sheet : {&styles.reset, &styles.variables, &styles.layout, &styles.blocks, &styles.header,
-                              &styles.cover}) {
+    for (const auto* sheet :
+         {&styles.reset, &styles.variables, &styles.layout, &styles.blocks, &styles.header, &styles.cover}) {
         if (!*sheet) continue;
         const std::string& text = **sheet;
         for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
@@ -34,8 +34,8 @@ bool styles_level(const render::StyleSheets& styles, const std::string& level) {
 }
 
 bool styles_some_level(const render::StyleSheets& styles) {
-    for (const auto* sheet : {&styles.reset, &styles.variables, &styles.layout, &styles.blocks, &styles.header,
-                              &styles.cover})
+    for (const auto* sheet :
+         {&styles.reset, &styles.variables, &styles.layout, &styles.blocks, &styles.header, &styles.cover})
         if (*sheet && (*sheet)->find("admonition-") != std::string::npos) return true;
     return false;
 }
@@ -86,7 +86,8 @@ struct RenderLinter {
                 "no style sheet of the page styles the admonition level \"" + admonition->level +
                     "\", so it is shown plain",
                 "use a level that the style sheets style (note, info, tip, warning, important, example) or add a rule for "
-                "\".vlm-admonition-" + admonition->level + "\"");
+                "\".vlm-admonition-" +
+                    admonition->level + "\"");
         });
     }
 };

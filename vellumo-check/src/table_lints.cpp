@@ -70,12 +70,14 @@ std::vector<Diagnostic> lint_tables(const LintInputs& inputs) {
                 add(*table, "the quoted cell " + *quoted + " in " + row + " is split at its comma",
                     "a comma always separates cells: write the text without the comma");
             if (rows[r].size() > width)
-                add(*table, row + " has " + cells(rows[r].size()) + under + ": " +
-                                counted(rows[r].size() - width, "is dropped", "are dropped"),
+                add(*table,
+                    row + " has " + cells(rows[r].size()) + under + ": " +
+                        counted(rows[r].size() - width, "is dropped", "are dropped"),
                     "remove the extra cells or add column headings");
             else if (rows[r].size() < width)
-                add(*table, row + " has " + cells(rows[r].size()) + under + ": " +
-                                counted(width - rows[r].size(), "is added empty", "are added empty"),
+                add(*table,
+                    row + " has " + cells(rows[r].size()) + under + ": " +
+                        counted(width - rows[r].size(), "is added empty", "are added empty"),
                     "give the row as many cells as there are columns");
         }
     });

@@ -34,7 +34,7 @@ std::vector<std::string> codes(const std::vector<Diagnostic>& diagnostics) {
 
 struct TextCase {
     const char* name;
-    const char* body;       // below "1. Start" and a blank line, on line 8
+    const char* body;  // below "1. Start" and a blank line, on line 8
     std::vector<std::string> codes;
 };
 
@@ -77,7 +77,9 @@ TEST(RunningTextLints, AreSilentWhenTheRenderSettingsTurnTheHazardOff) {
     render::RenderInputs settings;
     settings.config.paragraphs.joined = true;
     settings.config.links.domains = render::DomainLinks::known;
-    LintInputs inputs{.source_file = "input.vlm", .source = source.text.view(), .base = &source.tree,
+    LintInputs inputs{.source_file = "input.vlm",
+                      .source = source.text.view(),
+                      .base = &source.tree,
                       .render_inputs = &settings};
     EXPECT_EQ(codes(lint_paragraphs(inputs)), std::vector<std::string>{});
 }
@@ -115,14 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TableLint,
     testing::Values(
         TableCase{"Matching", std::vector<std::string>{"A", "B"}, "1,2\n3,4\n", {}},
-        TableCase{"ExtraCell", std::vector<std::string>{"A", "B"}, "1,2,3\n",
+        TableCase{"ExtraCell",
+                  std::vector<std::string>{"A", "B"},
+                  "1,2,3\n",
                   {"row 1 of table \"inj-table-0\" has 3 cells under 2 column headings: 1 cell is dropped"}},
-        TableCase{"MissingCells", std::vector<std::string>{"A", "B", "C"}, "1\n",
+        TableCase{"MissingCells",
+                  std::vector<std::string>{"A", "B", "C"},
+                  "1\n",
                   {"row 1 of table \"inj-table-0\" has 1 cell under 3 column headings: 2 cells are added empty"}},
-        TableCase{"QuotedComma", std::vector<std::string>{"A", "B", "C"}, "\"a, b\",c,d\n",
+        TableCase{"QuotedComma",
+                  std::vector<std::string>{"A", "B", "C"},
+                  "\"a, b\",c,d\n",
                   {"the quoted cell \"a, b\" in row 1 of table \"inj-table-0\" is split at its comma",
                    "row 1 of table \"inj-table-0\" has 4 cells under 3 column headings: 1 cell is dropped"}},
-        TableCase{"NoHeadings", std::nullopt, "1,2\n3\n",
+        TableCase{"NoHeadings",
+                  std::nullopt,
+                  "1,2\n3\n",
                   {"row 2 of table \"inj-table-0\" has 1 cell where the widest row has 2 cells: 1 cell is added "
                    "empty"}}),
     [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
@@ -147,8 +157,10 @@ TEST(RenderInputLints, NameConfiguredFilesThatFallBackAndLevelsNoSheetStyles) {
                            {InputRole::image, "SIDECAR/assets/logo.svg", "/p/SIDECAR/assets/logo.svg"},
                            {InputRole::image, "SIDECAR/assets/here.svg", "/p/SIDECAR/assets/here.svg", true}};
     const std::string sidecar = "render:\n  templates:\n    base: \"SIDECAR/templates/mine.html\"\n";
-    LintInputs inputs{.source_file = "input.vlm", .final_tree = &document,
-                      .sidecar_file = std::filesystem::path("SIDECAR/sidecar.yaml"), .sidecar_text = sidecar,
+    LintInputs inputs{.source_file = "input.vlm",
+                      .final_tree = &document,
+                      .sidecar_file = std::filesystem::path("SIDECAR/sidecar.yaml"),
+                      .sidecar_text = sidecar,
                       .render_inputs = &render_inputs};
     const std::vector<Diagnostic> found = lint_render_inputs(inputs);
     EXPECT_EQ(codes(found),
@@ -160,8 +172,10 @@ TEST(SampleEntryLint, FindsTheSamplesEntriesInAnotherDocumentOnly) {
     const std::string sample = "injections:\n  - type: note\n    text: Sample.\n    target: {section: \"1\"}\n";
     const std::string ours = "injections:\n  - type: note\n    text: Mine.\n    target: {section: \"1\"}\n" +
                              sample.substr(std::string("injections:\n").size());
-    LintInputs inputs{.source_file = "input.vlm", .sidecar_file = std::filesystem::path("sidecar.yaml"),
-                      .sidecar_text = ours, .sample_sidecar_text = sample};
+    LintInputs inputs{.source_file = "input.vlm",
+                      .sidecar_file = std::filesystem::path("sidecar.yaml"),
+                      .sidecar_text = ours,
+                      .sample_sidecar_text = sample};
     const std::vector<Diagnostic> found = lint_sample_entries(inputs);
     ASSERT_EQ(codes(found), std::vector<std::string>{"sample-entry"});
     EXPECT_NE(found[0].message.find("entry #1"), std::string::npos);

@@ -113,8 +113,8 @@ TEST(PinDriftTest, AParagraphAboveMovesEveryEntryAndFixPutsThemBack) {
 // How each kind of edit of the source is reported for one entry.
 struct EditCase {
     const char* name;
-    std::string target;      // after "section: '1', "
-    std::string edited_body; // the source body after the edit
+    std::string target;       // after "section: '1', "
+    std::string edited_body;  // the source body after the edit
     std::vector<std::string> codes;
     std::string hint_start;  // of the first diagnostic
 };
@@ -127,7 +127,8 @@ const std::string edit_body = "1. Install\n\nFetch it.\n\nUnpack it.\n\n- one\n-
 
 TEST_P(EditTest, ReportsTheEdit) {
     const auto& param = GetParam();
-    const std::string sidecar = "injections:\n  - type: tip\n    text: t\n    target: {section: '1', " + param.target + "}\n";
+    const std::string sidecar =
+        "injections:\n  - type: tip\n    text: t\n    target: {section: '1', " + param.target + "}\n";
     const std::string lock = write_lock(parsed(edit_body), outlined(sidecar));
     const auto comparison = compared(parsed(param.edited_body), sidecar, lock);
     std::vector<std::string> codes;
@@ -142,28 +143,46 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, EditTest,
     ::testing::Values(
         EditCase{"unchanged", "after_paragraph: 1", edit_body, {}, ""},
-        EditCase{"paragraph_added_before", "after_paragraph: 1",
+        EditCase{"paragraph_added_before",
+                 "after_paragraph: 1",
                  "1. Install\n\nNew.\n\nFetch it.\n\nUnpack it.\n\n- one\n- two\n\nRun it.\n\n2. Use\n\nGo.\n",
-                 {"pin-moved"}, "after_paragraph: 2"},
-        EditCase{"paragraph_added_after_stays", "after_paragraph: 1",
-                 "1. Install\n\nFetch it.\n\nUnpack it.\n\nNew.\n\n- one\n- two\n\nRun it.\n\n2. Use\n\nGo.\n", {}, ""},
-        EditCase{"list_moved_up", "after_list: 0",
-                 "1. Install\n\n- one\n- two\n\nFetch it.\n\nUnpack it.\n\nRun it.\n\n2. Use\n\nGo.\n", {}, ""},
-        EditCase{"block_moved_up", "after_block: 2",
-                 "1. Install\n\n- one\n- two\n\nFetch it.\n\nUnpack it.\n\nRun it.\n\n2. Use\n\nGo.\n", {"pin-moved"},
+                 {"pin-moved"},
+                 "after_paragraph: 2"},
+        EditCase{"paragraph_added_after_stays",
+                 "after_paragraph: 1",
+                 "1. Install\n\nFetch it.\n\nUnpack it.\n\nNew.\n\n- one\n- two\n\nRun it.\n\n2. Use\n\nGo.\n",
+                 {},
+                 ""},
+        EditCase{"list_moved_up",
+                 "after_list: 0",
+                 "1. Install\n\n- one\n- two\n\nFetch it.\n\nUnpack it.\n\nRun it.\n\n2. Use\n\nGo.\n",
+                 {},
+                 ""},
+        EditCase{"block_moved_up",
+                 "after_block: 2",
+                 "1. Install\n\n- one\n- two\n\nFetch it.\n\nUnpack it.\n\nRun it.\n\n2. Use\n\nGo.\n",
+                 {"pin-moved"},
                  "after_block: 0"},
-        EditCase{"before_paragraph_moved", "before_paragraph: 2",
-                 "1. Install\n\nRun it.\n\nFetch it.\n\nUnpack it.\n\n- one\n- two\n\n2. Use\n\nGo.\n", {"pin-moved"},
+        EditCase{"before_paragraph_moved",
+                 "before_paragraph: 2",
+                 "1. Install\n\nRun it.\n\nFetch it.\n\nUnpack it.\n\n- one\n- two\n\n2. Use\n\nGo.\n",
+                 {"pin-moved"},
                  "before_paragraph: 0"},
-        EditCase{"edited_in_place", "after_paragraph: 1",
+        EditCase{"edited_in_place",
+                 "after_paragraph: 1",
                  "1. Install\n\nFetch it.\n\nUnpack it with tar.\n\n- one\n- two\n\nRun it.\n\n2. Use\n\nGo.\n",
-                 {"pin-changed"}, "check that the entry"},
-        EditCase{"removed", "after_paragraph: 2",
-                 "1. Install\n\nFetch it.\n\nUnpack it.\n\n- one\n- two\n\n2. Use\n\nGo.\n", {"pin-lost"},
+                 {"pin-changed"},
+                 "check that the entry"},
+        EditCase{"removed",
+                 "after_paragraph: 2",
+                 "1. Install\n\nFetch it.\n\nUnpack it.\n\n- one\n- two\n\n2. Use\n\nGo.\n",
+                 {"pin-lost"},
                  "set the entry's target"},
-        EditCase{"heading_renamed", "prepend: true",
+        EditCase{"heading_renamed",
+                 "prepend: true",
                  "1. Installing\n\nFetch it.\n\nUnpack it.\n\n- one\n- two\n\nRun it.\n\n2. Use\n\nGo.\n",
-                 {"pin-changed"}, "check that"}));
+                 {"pin-changed"},
+                 "check that"}));
 
 TEST(PinEditTest, ASectionThatIsGoneLosesItsEntries) {
     const std::string sidecar = "injections: [{type: tip, target: {section: '2', after_paragraph: 0}}]";

@@ -24,7 +24,7 @@ TEST(FingerprintTest, FnvIsTheStandardHash) {
 // Each kind of target is pinned to the text that the injector counts to.
 struct PinCase {
     const char* name;
-    std::string target;  // the flow mapping after "section: '1', "
+    std::string target;    // the flow mapping after "section: '1', "
     std::string expected;  // the record's lines after `target:`
 };
 
@@ -58,12 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "    target: {after_paragraph: 2}\n" +
                     text_lines("after", "paragraph", "Run the installer as root.", "Run the installer as root.")},
         PinCase{"before_paragraph", "before_paragraph: 0",
-                "    target: {before_paragraph: 0}\n" +
-                    text_lines("before", "paragraph", "Fetch the archive from the download page",
-                               "Fetch the archive from the download page.")},
+                "    target: {before_paragraph: 0}\n" + text_lines("before", "paragraph",
+                                                                   "Fetch the archive from the download page",
+                                                                   "Fetch the archive from the download page.")},
         PinCase{"after_list", "after_list: 0",
                 "    target: {after_list: 0}\n" + text_lines("after", "bullet_list", "one two", "one\ntwo\n")},
-        PinCase{"prepend", "prepend: true", "    target: {}\n" + text_lines("heading", "heading", "1. Install", "1. Install")},
+        PinCase{"prepend", "prepend: true",
+                "    target: {}\n" + text_lines("heading", "heading", "1. Install", "1. Install")},
         PinCase{"appended", "", "    target: {}\n"},
         PinCase{"not_found_appends", "after_list: 5", "    target: {after_list: 5}\n"}));
 
@@ -79,7 +80,8 @@ TEST(WriteLockTest, RangesPinTheirFirstAndLastBlockAndEntriesCountEarlierOnes) {
     EXPECT_NE(lock.find("    last:\n      kind: \"paragraph\"\n      opening: \"Unpack it where you like.\"\n"),
               std::string::npos);
     // After the wrap, block 0 is the wrapped note itself.
-    EXPECT_NE(lock.find("    after:\n      kind: \"entry\"\n      opening: \"reclassify id wrap\"\n"), std::string::npos)
+    EXPECT_NE(lock.find("    after:\n      kind: \"entry\"\n      opening: \"reclassify id wrap\"\n"),
+              std::string::npos)
         << lock;
 }
 

@@ -11,8 +11,13 @@ namespace {
 std::string as_given(const std::filesystem::path& path) { return path.generic_string(); }
 
 const std::vector<Diagnostic> two = {
-    {"input.vlm", {12, 1}, std::nullopt, Severity::warning, "bold-first-line",
-     "the first line of this 2-line paragraph is shown in bold", "join the lines"},
+    {"input.vlm",
+     {12, 1},
+     std::nullopt,
+     Severity::warning,
+     "bold-first-line",
+     "the first line of this 2-line paragraph is shown in bold",
+     "join the lines"},
     {"SIDECAR/sidecar.yaml", {}, Position{3, 9}, Severity::error, "sidecar", "a \"quoted\" reason", ""},
 };
 

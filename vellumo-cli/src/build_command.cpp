@@ -73,9 +73,11 @@ std::vector<InputFileRole> files_read(const BuildResult& result) {
     const ast::Document& base = *result.base;
     const ast::Document& final_tree = *result.final_tree();
     if (outputs.base_json_out && outputs.final_json_out && &final_tree == &base)
-        return write_json_files(
-            base, {*outputs.base_json_out, messages::fill(base_json_failure, display(*outputs.base_json_out))},
-            {*outputs.final_json_out, messages::fill(final_json_failure, display(*outputs.final_json_out))});
+        return write_json_files(base,
+                                {*outputs.base_json_out,
+                                 messages::fill(base_json_failure, display(*outputs.base_json_out))},
+                                {*outputs.final_json_out,
+                                 messages::fill(final_json_failure, display(*outputs.final_json_out))});
     if (outputs.base_json_out) {
         if (auto r = write_with_context(write_json_file(*outputs.base_json_out, base), base_json_failure,
                                         *outputs.base_json_out);

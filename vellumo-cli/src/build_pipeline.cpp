@@ -58,9 +58,9 @@ template <typename Text, typename ReadFile>
 }
 
 [[nodiscard]] Result<ast::Document> parse_source(const BuildInputs& inputs, BuildResult& result) {
-    auto source = read_text<ast::SharedText>(inputs, source_role, inputs.input_file, messages::cli::read_input_file,
-                                             result.files,
-                                             [](file_io::OpenFile&& file) { return std::move(file).shared_text(); });
+    auto source =
+        read_text<ast::SharedText>(inputs, source_role, inputs.input_file, messages::cli::read_input_file, result.files,
+                                   [](file_io::OpenFile&& file) { return std::move(file).shared_text(); });
     if (!source) return forward_error(std::move(source));
     result.source = *source;  // shares the bytes
     return parser::parse_document(*std::move(source));
@@ -79,7 +79,8 @@ template <typename Text, typename ReadFile>
 
 render::LoadOptions render_options(const BuildInputs& inputs) {
     render::LoadOptions options{.sandbox = inputs.sandbox, .sandbox_boundary = inputs.sandbox_root};
-    const std::filesystem::path settings = inputs.root_dir / std::filesystem::path(render::settings_file).make_preferred();
+    const std::filesystem::path settings =
+        inputs.root_dir / std::filesystem::path(render::settings_file).make_preferred();
     if (auto unsaved = inputs.unsaved.find(settings); unsaved != inputs.unsaved.end())
         options.settings_text = unsaved->second;
     return options;

@@ -47,9 +47,9 @@ struct BuildResult {
     std::optional<ast::Document> base;      // the BASE tree, once the source is parsed
     std::optional<ast::Document> injected;  // the FINAL tree, when there is a SIDECAR file
     std::optional<render::RenderInputs> render_inputs;
-    std::optional<std::string> page;  // when built in memory
+    std::optional<std::string> page;            // when built in memory
     std::vector<render::SectionSpan> sections;  // where the sections' elements lie in `page`
-    std::vector<FileLookedUp> files;  // in the order they were looked for
+    std::vector<FileLookedUp> files;            // in the order they were looked for
     std::vector<inject::Warning> warnings;
     std::optional<BuildFailure> failure;
 

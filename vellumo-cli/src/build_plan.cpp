@@ -30,8 +30,7 @@ bool is_project(const InputSelection& selection) {
 }
 
 [[nodiscard]] Result<BuildInputs> resolve_project_inputs(const InputSelection& selection) {
-    if (selection.sidecar)
-        return fail(ErrorKind::usage, message::sidecar_in_project_mode);
+    if (selection.sidecar) return fail(ErrorKind::usage, message::sidecar_in_project_mode);
 
     std::error_code ec;
     const fs::path directory = fs::canonical(selection.input, ec);
@@ -89,13 +88,17 @@ bool is_project(const InputSelection& selection) {
     // Any SIDECAR file renders with the settings of the directory above its
     // own, but only one in a directory named SIDECAR says that the directory
     // above is its project; the sandbox keeps to what the user named.
-    if (sidecar_directory && !is_sidecar_directory(*sidecar_directory)) inputs.sandbox_root = *sidecar_directory;
-    else inputs.sandbox_root = inputs.root_dir;
+    if (sidecar_directory && !is_sidecar_directory(*sidecar_directory))
+        inputs.sandbox_root = *sidecar_directory;
+    else
+        inputs.sandbox_root = inputs.root_dir;
     return inputs;
 }
 
 InputSelection selection_of(const BuildCommand& command) {
-    return {.input = command.input, .sidecar = command.sidecar, .no_strict = command.no_strict,
+    return {.input = command.input,
+            .sidecar = command.sidecar,
+            .no_strict = command.no_strict,
             .sandbox = command.sandbox};
 }
 

@@ -23,7 +23,7 @@ struct InputSelection {
 struct BuildInputs {
     std::filesystem::path input_file;
     std::optional<std::filesystem::path> sidecar_file;  // absent: no injection
-    std::filesystem::path root_dir;  // the renderer resolves relative paths against it
+    std::filesystem::path root_dir;                     // the renderer resolves relative paths against it
     bool strict = true;
     bool sandbox = false;  // files only from inside sandbox_root
     // The project the user named, which --sandbox keeps every read inside:

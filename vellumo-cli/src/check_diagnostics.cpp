@@ -14,7 +14,8 @@ std::optional<std::size_t> number_after(std::string_view text, std::string_view 
     if (at == std::string_view::npos) return std::nullopt;
     const char* first = text.data() + at + marker.size();
     std::size_t number = 0;
-    if (auto [end, error] = std::from_chars(first, text.data() + text.size(), number); error != std::errc() || end == first)
+    if (auto [end, error] = std::from_chars(first, text.data() + text.size(), number);
+        error != std::errc() || end == first)
         return std::nullopt;
     return number;
 }
@@ -73,8 +74,8 @@ check::Diagnostic failure_diagnostic(const BuildInputs& inputs, const BuildFailu
     } else {
         d.file = inputs.input_file;
         d.start = failure.stage == BuildStage::source ? source_place(failure.error) : check::Position{};
-        d.hint = failure.stage == BuildStage::source ? "the parser stops at the first error: fix it and check again"
-                                                     : "";
+        d.hint =
+            failure.stage == BuildStage::source ? "the parser stops at the first error: fix it and check again" : "";
     }
     return d;
 }
@@ -104,8 +105,9 @@ bool met_entry_problems(const BuildInputs& inputs, const BuildResult& result) {
 // at all: the build's own failure says so.
 std::vector<inject::EntryFailure> strict_entry_failures(const BuildResult& result) {
     std::vector<inject::EntryFailure> failures;
-    auto applied = inject::inject_sidecar_collecting(
-        *result.base, result.sidecar_text, [&failures](const inject::EntryFailure& f) { failures.push_back(f); });
+    auto applied =
+        inject::inject_sidecar_collecting(*result.base, result.sidecar_text,
+                                          [&failures](const inject::EntryFailure& f) { failures.push_back(f); });
     if (!applied) return {};
     return failures;
 }

@@ -38,12 +38,13 @@ fs::path lock_path(const BuildInputs& inputs) {
 }  // namespace
 
 Result<std::vector<check::Diagnostic>> pin_diagnostics(bool write_pins, const BuildInputs& inputs,
-                                                      const BuildResult& result,
-                                                      const inject::SidecarOutline& outline) {
+                                                       const BuildResult& result,
+                                                       const inject::SidecarOutline& outline) {
     if (write_pins) {
         // Only a SIDECAR that applies says where its entries stand.
         if (result.failed_at(BuildStage::sidecar)) return std::vector<check::Diagnostic>{};
-        if (auto written = write_lock(inputs, *result.base, outline); !written) return forward_error(std::move(written));
+        if (auto written = write_lock(inputs, *result.base, outline); !written)
+            return forward_error(std::move(written));
         return std::vector<check::Diagnostic>{};
     }
     auto lock = read_lock(inputs);

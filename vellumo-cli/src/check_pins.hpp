@@ -14,8 +14,8 @@ namespace vellumo::cli {
 // What the pins say about one build. With `write_pins` (--pin) the lock is written first
 // (so nothing has drifted); without a lock there is nothing to compare.
 [[nodiscard]] Result<std::vector<check::Diagnostic>> pin_diagnostics(bool write_pins, const BuildInputs& inputs,
-                                                                    const BuildResult& result,
-                                                                    const inject::SidecarOutline& outline);
+                                                                     const BuildResult& result,
+                                                                     const inject::SidecarOutline& outline);
 
 // --fix: rewrites the position numbers of every moved entry in the SIDECAR
 // file, no other byte, and writes the lock anew. Refuses when the SIDECAR file

@@ -106,12 +106,13 @@ struct Definition {
         // -h gives the short help, --help the long one with both usage styles.
         build->set_help_flag("-h", "Print help (see more with '--help')");
         build
-            ->add_flag_callback("--help",
-                                [this] {
-                                    build->description(build_long_about);
-                                    throw CLI::CallForHelp();
-                                },
-                                "Print help")
+            ->add_flag_callback(
+                "--help",
+                [this] {
+                    build->description(build_long_about);
+                    throw CLI::CallForHelp();
+                },
+                "Print help")
             ->trigger_on_parse();
         value_option(*build, "input", v.build_input, "INPUT", "Input TEXT file or project directory")->required();
         build_sidecar = value_option(*build, "--sidecar", v.build_sidecar, "SIDECAR", "Optional SIDECAR YAML file");
@@ -122,7 +123,8 @@ struct Definition {
                                         "Optional FINAL AST JSON output path");
         build->add_flag("--no-strict", v.build_no_strict, std::string("Disable strict SIDECAR merge checks"));
         build->add_flag("--sandbox", v.build_sandbox,
-                        std::string("Only read the files the page is made from inside the project you named (see the Guide)"));
+                        std::string(
+                            "Only read the files the page is made from inside the project you named (see the Guide)"));
 
         init = app.add_subcommand("init", "Create a new sample Vellumo project from embedded assets");
         value_option(*init, "path", v.init_path, "PATH", "Target directory to create")->required();
@@ -137,24 +139,28 @@ struct Definition {
         serve_sidecar = value_option(*serve, "--sidecar", v.serve_sidecar, "SIDECAR", "Optional SIDECAR YAML file");
         serve->add_flag("--no-strict", v.serve_no_strict, std::string("Disable strict SIDECAR merge checks"));
         serve->add_flag("--sandbox", v.serve_sandbox,
-                        std::string("Only read the files the page is made from inside the project you named (see the Guide)"));
+                        std::string(
+                            "Only read the files the page is made from inside the project you named (see the Guide)"));
         serve->add_option("--port", v.serve_port, "Port to listen on; 0 takes a free port (default: 8000)")
             ->option_text("PORT")
             ->check(CLI::Range(0, 65535));
         value_option(*serve, "--host", v.serve_host, "HOST", "Address to listen on (default: 127.0.0.1)")
-            ->check(CLI::Validator(
-                [](const std::string& host) { return host.empty() ? std::string("the host must not be empty") : ""; },
-                "", "non-empty"));
-        serve->add_option("--allow-host", v.serve_allowed_hosts,
-                          "Also answer requests for this host name (repeatable; IP addresses and localhost always)")
+            ->check(
+                CLI::Validator([](const std::string&
+                                      host) { return host.empty() ? std::string("the host must not be empty") : ""; },
+                               "", "non-empty"));
+        serve
+            ->add_option("--allow-host", v.serve_allowed_hosts,
+                         "Also answer requests for this host name (repeatable; IP addresses and localhost always)")
             ->option_text("NAME")
             ->expected(1)
             ->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->check(CLI::Validator(
                 [](const std::string& name) {
-                    return serve::http::is_host_name(name) ? std::string()
-                                                           : "not a host name (letters, digits, '-', '_', '.'): " + name;
+                    return serve::http::is_host_name(name)
+                               ? std::string()
+                               : "not a host name (letters, digits, '-', '_', '.'): " + name;
                 },
                 "", "host name"));
 
@@ -176,7 +182,8 @@ void Definition::define_check(Values& v) {
         ->check(CLI::IsMember({"text", "json"}));
     check->add_flag("--deny-warnings", v.check_deny_warnings, std::string("Exit with status 1 on a warning too"));
     check->add_flag("--sandbox", v.check_sandbox,
-                    std::string("Only read the files the page is made from inside the project you named (see the Guide)"));
+                    std::string(
+                        "Only read the files the page is made from inside the project you named (see the Guide)"));
     check->add_flag("--pin", v.check_pin,
                     std::string("Record the text each injection stands at in SIDECAR/placements.lock"));
     check->add_flag("--fix", v.check_fix,
@@ -186,7 +193,8 @@ void Definition::define_check(Values& v) {
 void Definition::define_lsp(Values& v) {
     lsp = app.add_subcommand("lsp", lsp_about);
     lsp->footer(lsp_footer);
-    lsp->add_flag("--stdio", v.lsp_stdio, std::string("Talk over standard input and output (the only way; for clients that pass it)"));
+    lsp->add_flag("--stdio", v.lsp_stdio,
+                  std::string("Talk over standard input and output (the only way; for clients that pass it)"));
     lsp->add_flag("--sandbox", v.lsp_sandbox,
                   std::string("Only read the files the page is made from inside each project (see the Guide)"));
 }
@@ -280,8 +288,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args, std::ostrea
     if (d.build->parsed()) {
         return {BuildCommand{path_from_utf8(v.build_input), optional_path(d.build_sidecar, v.build_sidecar),
                              optional_path(d.build_o, v.build_o), optional_path(d.build_base_json, v.build_base_json),
-                             optional_path(d.build_final_json, v.build_final_json), v.build_no_strict,
-                             v.build_sandbox},
+                             optional_path(d.build_final_json, v.build_final_json), v.build_no_strict, v.build_sandbox},
                 0};
     }
     if (d.init->parsed()) return {InitCommand{path_from_utf8(v.init_path), v.init_force, v.init_minimal}, 0};

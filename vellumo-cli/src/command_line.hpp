@@ -38,7 +38,7 @@ struct ServeCommand {
     bool no_strict = false;
     bool sandbox = false;
     std::string host = "127.0.0.1";
-    int port = 8000;  // 0: any free port
+    int port = 8000;                         // 0: any free port
     std::vector<std::string> allowed_hosts;  // names answered besides IP addresses and localhost
 };
 

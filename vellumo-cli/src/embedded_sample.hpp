@@ -22,7 +22,7 @@ struct EmbeddedEntry {
 };
 
 struct EmbeddedDir {
-    std::string_view path;  // "" for the root
+    std::string_view path;                   // "" for the root
     std::span<const EmbeddedEntry> entries;  // ascending byte order of paths
 };
 

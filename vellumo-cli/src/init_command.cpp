@@ -44,7 +44,9 @@ std::optional<std::string_view> last_component(std::string_view stored_path) {
     if (!force && fs::exists(fs::symlink_status(target, ec))) return fail_at(message::file_exists, target);
     auto written = file_io::write_bytes(target, file.contents);
     if (!written)
-        return fail(std::move(written).error().wrap(messages::fill(message::write_file, display(target)))
+        return fail(std::move(written)
+                        .error()
+                        .wrap(messages::fill(message::write_file, display(target)))
                         .with_kind(ErrorKind::output_file));
     return {};
 }

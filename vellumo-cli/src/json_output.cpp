@@ -14,8 +14,9 @@ constexpr std::size_t json_piece_size = 256 * 1024;
 }  // namespace
 
 Result<void> write_json_file(const std::filesystem::path& path, const ast::Document& document) {
-    return file_io::write_pieces(
-        path, [&](const file_io::PieceSink& sink) { ast::to_json(document, json_piece_size, sink); });
+    return file_io::write_pieces(path, [&](const file_io::PieceSink& sink) {
+        ast::to_json(document, json_piece_size, sink);
+    });
 }
 
 Result<void> write_json_files(const ast::Document& document, const JsonTarget& first, const JsonTarget& second) {

@@ -22,7 +22,7 @@ struct InputFileRole {
 // A file the command writes.
 struct OutputFileRole {
     messages::Message failure;  // messages::cli::write_base_json and the like, naming the {path}
-    std::string role;             // "BASE AST JSON"
+    std::string role;           // "BASE AST JSON"
     std::filesystem::path path;
 };
 

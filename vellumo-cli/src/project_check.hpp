@@ -28,8 +28,8 @@ struct CheckedProject {
 [[nodiscard]] Result<CheckedProject> check_project(const BuildInputs& inputs, bool write_pins);
 
 // The diagnostics of a build already made.
-[[nodiscard]] Result<std::vector<check::Diagnostic>> diagnose(const BuildInputs& inputs, const BuildResult& result,
-                                                             const std::shared_ptr<const inject::SidecarOutline>& outline,
-                                                             bool write_pins);
+[[nodiscard]] Result<std::vector<check::Diagnostic>> diagnose(
+    const BuildInputs& inputs, const BuildResult& result, const std::shared_ptr<const inject::SidecarOutline>& outline,
+    bool write_pins);
 
 }  // namespace vellumo::cli

@@ -7,9 +7,9 @@
 namespace vellumo::cli::testing {
 namespace {
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
+using test_support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -47,8 +47,7 @@ TEST(BuildProjectMode, RelativeOutputPathsResolveAgainstTheStartingDirectory) {
     EXPECT_TRUE(fs::exists(project / "proj.base_ast.json"));
     EXPECT_TRUE(fs::exists(project / "proj.final_ast.json"));
 
-    const auto json_run =
-        run_program({"build", "proj", "--base-json", "b.json", "--final-json", "f.json"}, dir.path());
+    const auto json_run = run_program({"build", "proj", "--base-json", "b.json", "--final-json", "f.json"}, dir.path());
     EXPECT_EQ(json_run.status, 0) << json_run.err;
     EXPECT_TRUE(fs::exists(dir / "b.json"));
     EXPECT_TRUE(fs::exists(dir / "f.json"));
@@ -146,8 +145,7 @@ TEST(BuildFileMode, ParseErrorWritesNoFileAtAll) {
 TEST(BuildFileMode, InjectionErrorKeepsBaseAstAndWritesNothingAfterIt) {
     TempDir dir;
     dir.write("doc.vlm", valid_source);
-    dir.write("SIDECAR/sidecar.yaml",
-              "injections:\n  - type: figure\n    target:\n      section: \"1\"\n");
+    dir.write("SIDECAR/sidecar.yaml", "injections:\n  - type: figure\n    target:\n      section: \"1\"\n");
     const auto run = run_program({"build", "doc.vlm", "--sidecar", "SIDECAR/sidecar.yaml", "-o", "out.html",
                                   "--base-json", "base.json", "--final-json", "final.json"},
                                  dir.path());
@@ -172,13 +170,12 @@ TEST(BuildFileMode, UnreadableSidecarIsReportedWithItsCanonicalPath) {
 TEST(BuildFileMode, UnwritableHtmlLeavesBothAstFiles) {
     TempDir dir;
     dir.write("doc.vlm", valid_source);
-    const auto run = run_program(
-        {"build", "doc.vlm", "-o", "missing/out.html", "--base-json", "b.json", "--final-json", "f.json"},
-        dir.path());
+    const auto run =
+        run_program({"build", "doc.vlm", "-o", "missing/out.html", "--base-json", "b.json", "--final-json", "f.json"},
+                    dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "Error: failed to write output HTML file: missing/out.html\n\nCaused by:\n    " +
-                  os_text::missing_directory + "\n");
+    EXPECT_EQ(run.err, "Error: failed to write output HTML file: missing/out.html\n\nCaused by:\n    " +
+                           os_text::missing_directory + "\n");
     EXPECT_TRUE(fs::exists(dir / "b.json"));
     EXPECT_TRUE(fs::exists(dir / "f.json"));
 }
@@ -196,8 +193,8 @@ TEST(BuildFileMode, EachJsonOutputFailsOnItsOwnWithoutSidecar) {
         bool final_written;
     };
     const auto missing = [](const std::string& context, const std::string& path) {
-        return "Error: failed to write " + context + ": " + path + "\n\nCaused by:\n    " +
-               os_text::missing_directory + "\n";
+        return "Error: failed to write " + context + ": " + path + "\n\nCaused by:\n    " + os_text::missing_directory +
+               "\n";
     };
     const Case cases[] = {
         {"BASE fails", "missing/b.json", "f.json", missing("BASE AST JSON", "missing/b.json"), false, false},
@@ -206,9 +203,9 @@ TEST(BuildFileMode, EachJsonOutputFailsOnItsOwnWithoutSidecar) {
     for (const Case& c : cases) {
         TempDir dir;
         dir.write("doc.vlm", valid_source);
-        const auto run = run_program(
-            {"build", "doc.vlm", "-o", "out.html", "--base-json", c.base_json, "--final-json", c.final_json},
-            dir.path());
+        const auto run = run_program({"build", "doc.vlm", "-o", "out.html", "--base-json", c.base_json, "--final-json",
+                                      c.final_json},
+                                     dir.path());
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_EQ(run.err, c.report) << c.name;
         EXPECT_EQ(fs::exists(dir / c.base_json), c.base_written) << c.name;
@@ -216,8 +213,8 @@ TEST(BuildFileMode, EachJsonOutputFailsOnItsOwnWithoutSidecar) {
         EXPECT_FALSE(fs::exists(dir / "out.html")) << c.name;
         if (c.base_written) {
             // The same text as a build that writes the BASE AST JSON alone.
-            const auto alone = run_program({"build", "doc.vlm", "-o", "alone.html", "--base-json", "alone.json"},
-                                           dir.path());
+            const auto alone =
+                run_program({"build", "doc.vlm", "-o", "alone.html", "--base-json", "alone.json"}, dir.path());
             ASSERT_EQ(alone.status, 0) << alone.err;
             EXPECT_EQ(read_file(dir / c.base_json), read_file(dir / "alone.json")) << c.name;
         }

@@ -87,7 +87,7 @@ TEST(BuildPipeline, UnsavedTextsWinOverTheDiskForSourceSidecarAndSettings) {
     const BuildResult result = build_document(inputs, PageOutput::in_memory);
     ASSERT_FALSE(result.failure) << result.failure->error.message;
     EXPECT_NE(result.page->find("Unsaved title"), std::string::npos);
-    EXPECT_NE(result.page->find("Inhalt"), std::string::npos);   // the render settings of the unsaved text
+    EXPECT_NE(result.page->find("Inhalt"), std::string::npos);  // the render settings of the unsaved text
     EXPECT_EQ(result.page->find("Added."), std::string::npos);  // the injection of the saved one is gone
 }
 

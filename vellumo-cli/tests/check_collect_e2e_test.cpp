@@ -36,17 +36,14 @@ struct Mistake {
 // Injection #0 is right; #1 to #3 are the mistakes, in this order.
 const std::vector<Mistake>& mistakes() {
     static const std::vector<Mistake> all{
-        {"section_missing",
-         "  - type: note\n    text: Lost\n    target: {section: \"9\"}\n",
-         "  - type: note\n    text: Lost\n    target: {section: \"2\"}\n",
-         "failed to apply injection #1 (note)", "target section not found: 9"},
+        {"section_missing", "  - type: note\n    text: Lost\n    target: {section: \"9\"}\n",
+         "  - type: note\n    text: Lost\n    target: {section: \"2\"}\n", "failed to apply injection #1 (note)",
+         "target section not found: 9"},
         // Even a lenient build stops at this one.
-        {"paragraph_without_text",
-         "  - type: paragraph\n    target: {section: \"1\"}\n",
+        {"paragraph_without_text", "  - type: paragraph\n    target: {section: \"1\"}\n",
          "  - type: paragraph\n    text: Found\n    target: {section: \"2\"}\n",
          "failed to apply injection #2 (paragraph)", "paragraph injection requires text"},
-        {"block_out_of_range",
-         "  - type: code_block\n    content: ls\n    target: {section: \"1\", after_block: 40}\n",
+        {"block_out_of_range", "  - type: code_block\n    content: ls\n    target: {section: \"1\", after_block: 40}\n",
          "  - type: code_block\n    content: ls\n    target: {section: \"2\", after_block: 0}\n",
          "failed to apply injection #3 (code_block)",
          "after_block=40 is out of range for section '1.' with 3 child blocks"},
@@ -85,8 +82,8 @@ fs::path project(const TempDir& dir, const std::string& sidecar) {
 const std::string shown_sidecar = fs::path("doc/SIDECAR/sidecar.yaml").make_preferred().string();
 
 std::string check_line(const Mistake& mistake, std::size_t line) {
-    return shown_sidecar + ":" + std::to_string(line) + ":5: error: " + mistake.message + ": " +
-           mistake.cause + " [sidecar-entry]\n";
+    return shown_sidecar + ":" + std::to_string(line) + ":5: error: " + mistake.message + ": " + mistake.cause +
+           " [sidecar-entry]\n";
 }
 
 TEST(CheckCollect, ThreeMistakesAreThreeErrorsInOneRun) {

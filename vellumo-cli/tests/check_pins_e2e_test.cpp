@@ -35,9 +35,10 @@ std::string source(bool with_new_paragraph) {
 
 // Comments and quoting that --fix must leave alone.
 std::string sidecar() {
-    std::string text = "# the commands, each under its sentence\nreclassify:\n  - type: note\n    target:\n"
-                       "      section: \"2\"\n      start_block: 0   # the backup advice\n      end_block: 1\n"
-                       "injections:\n";
+    std::string text =
+        "# the commands, each under its sentence\nreclassify:\n  - type: note\n    target:\n"
+        "      section: \"2\"\n      start_block: 0   # the backup advice\n      end_block: 1\n"
+        "injections:\n";
     for (int i = 0; i < command_count; ++i)
         text += "  - type: code_block\n    content: \"step-" + std::to_string(i) +
                 "\"\n    target: {section: \"1\", after_paragraph: " + std::to_string(i) + "}\n";

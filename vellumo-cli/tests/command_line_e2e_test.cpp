@@ -5,8 +5,8 @@
 namespace vellumo::cli::testing {
 namespace {
 
-using test_support::TempDir;
 using test_support::run_program;
+using test_support::TempDir;
 
 TEST(CommandLine, NoArgumentsPrintsHelpOnStandardErrorWithStatus2) {
     TempDir dir;
@@ -28,10 +28,12 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatus0) {
         {{"-h"}, {"Usage: vellumo-cli"}},
         {{"--version"}, {"2026.4.19-1030"}},
         {{"parse", "--help"}, {"Parse TEXT input into BASE AST JSON", "INPUT", "Input TEXT file", "Output JSON file"}},
-        {{"init", "-h"}, {"Create a new sample Vellumo project from embedded assets", "PATH",
-                          "Target directory to create", "Overwrite existing files if needed"}},
-        {{"build", "-h"}, {"Build HTML from TEXT input, optionally via SIDECAR injection", "SIDECAR", "BASE_JSON",
-                           "FINAL_JSON", "Disable strict SIDECAR merge checks", "Optional SIDECAR YAML file"}},
+        {{"init", "-h"},
+         {"Create a new sample Vellumo project from embedded assets", "PATH", "Target directory to create",
+          "Overwrite existing files if needed"}},
+        {{"build", "-h"},
+         {"Build HTML from TEXT input, optionally via SIDECAR injection", "SIDECAR", "BASE_JSON", "FINAL_JSON",
+          "Disable strict SIDECAR merge checks", "Optional SIDECAR YAML file"}},
         {{"build", "--help"},
          {"Two usage styles: 1) File mode: vellumo-cli build input.vlm --sidecar SIDECAR/sidecar.yaml -o out.html\n\n"
           "2) Project directory mode: vellumo-cli build ./MyProject\n\n"
@@ -54,12 +56,12 @@ TEST(CommandLine, UsageErrorsExitWith2AndRunNothing) {
     TempDir dir;
     dir.write("in.vlm", "x");
     const std::vector<std::vector<std::string>> cases = {
-        {"parse", "in.vlm"},                          // missing -o
-        {"parse", "-o", "out.json"},                  // missing input
-        {"frobnicate"},                               // unknown subcommand
+        {"parse", "in.vlm"},                           // missing -o
+        {"parse", "-o", "out.json"},                   // missing input
+        {"frobnicate"},                                // unknown subcommand
         {"parse", "in.vlm", "-o", "out.json", "--x"},  // unknown option
-        {"init"},                                     // missing path
-        {"build", "in.vlm", "--no-strict=maybe"},     // value where none is allowed
+        {"init"},                                      // missing path
+        {"build", "in.vlm", "--no-strict=maybe"},      // value where none is allowed
         {"help", "nothing"},
     };
     for (const auto& args : cases) {

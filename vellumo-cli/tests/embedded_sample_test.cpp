@@ -76,13 +76,9 @@ std::string read_source_file(std::string_view relative_path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::size_t line_feeds(std::string_view text) {
-    return static_cast<std::size_t>(std::ranges::count(text, '\n'));
-}
+std::size_t line_feeds(std::string_view text) { return static_cast<std::size_t>(std::ranges::count(text, '\n')); }
 
-TEST(EmbeddedSample, RootHasEmptyPath) {
-    EXPECT_EQ(sample_project().path, "");
-}
+TEST(EmbeddedSample, RootHasEmptyPath) { EXPECT_EQ(sample_project().path, ""); }
 
 TEST(EmbeddedSample, StoresTheTwentyFiveEntriesInOrder) {
     const std::vector<StoredEntry> expected = {
@@ -177,9 +173,8 @@ TEST(EmbeddedSample, SidecarFileHasOneHundredElevenLines) {
 
 TEST(EmbeddedSample, TemplatesHaveTheirLineCounts) {
     const std::vector<std::pair<std::string_view, std::size_t>> expected = {
-        {"admonition.html", 4}, {"base.html", 22}, {"code_block.html", 4}, {"figure.html", 4},
-        {"header.html", 10},    {"layout.html", 14}, {"list.html", 3},     {"paragraph.html", 1},
-        {"section.html", 9},    {"table.html", 6},
+        {"admonition.html", 4}, {"base.html", 22}, {"code_block.html", 4}, {"figure.html", 4},  {"header.html", 10},
+        {"layout.html", 14},    {"list.html", 3},  {"paragraph.html", 1},  {"section.html", 9}, {"table.html", 6},
     };
     for (const auto& [name, lines] : expected) {
         const std::string path = "SIDECAR/templates/" + std::string(name);

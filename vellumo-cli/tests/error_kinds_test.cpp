@@ -160,9 +160,7 @@ std::vector<Case> document_cases() {
          ErrorKind::source_rule, [](const TempDir&) { return fill(messages::source::tab, line_of(tab_source, "\t")); }},
         {"a section nested past the limit",
          [](const TempDir&) { return error_of(parser::parse_document(too_deep_source())); }, ErrorKind::limit,
-         [](const TempDir&) {
-             return fill(messages::source::section_too_deep, line_of(too_deep_source(), "1.1.1"));
-         }},
+         [](const TempDir&) { return fill(messages::source::section_too_deep, line_of(too_deep_source(), "1.1.1")); }},
         // The SIDECAR.
         {"an injection into a section that does not exist",
          [](const TempDir& dir) {

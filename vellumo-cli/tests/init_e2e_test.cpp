@@ -6,9 +6,9 @@
 namespace vellumo::cli::testing {
 namespace {
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
+using test_support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,8 @@ TEST(InitCommand, ForceOverwritesSampleFilesAndKeepsEverythingElse) {
 TEST(InitCommand, FileTargetIsRefusedWithOrWithoutForce) {
     TempDir dir;
     dir.write("f.txt", "x");
-    for (const auto& args : {std::vector<std::string>{"init", "f.txt"}, std::vector<std::string>{"init", "f.txt", "--force"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"init", "f.txt"}, std::vector<std::string>{"init", "f.txt", "--force"}}) {
         const auto run = run_program(args, dir.path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "Error: target exists but is not a directory: f.txt\n");

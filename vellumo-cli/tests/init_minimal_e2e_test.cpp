@@ -10,9 +10,9 @@
 namespace vellumo::cli::testing {
 namespace {
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
+using test_support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -71,8 +71,9 @@ TEST(InitMinimal, BuildsAPageInItsOwnTheme) {
 TEST(InitMinimal, TheDescriptionBecomesTheMetaDescription) {
     TempDir dir;
     ASSERT_EQ(run_program({"init", "--minimal", "notes"}, dir.path()).status, 0);
-    dir.write("notes/input.vlm", "Notes\n\nWhat the \"notes\" are & why.\n\n Author: Ada\n Version: v2026.04.19\n\n"
-                                 "1. One\n\nText.\n");
+    dir.write("notes/input.vlm",
+              "Notes\n\nWhat the \"notes\" are & why.\n\n Author: Ada\n Version: v2026.04.19\n\n"
+              "1. One\n\nText.\n");
     ASSERT_EQ(run_program({"build", "notes"}, dir.path()).status, 0);
     EXPECT_TRUE(contains(read_file(dir / "notes/notes.html"),
                          "<meta name=\"description\" content=\"What the &quot;notes&quot; are &amp; why.\"/>"));

@@ -32,8 +32,8 @@ json notification(const std::string& method, json params = json::object()) {
     return {{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}};
 }
 
-const std::string initialize = framed(request(1, "initialize", {{"capabilities", json::object()}})) +
-                               framed(notification("initialized"));
+const std::string initialize =
+    framed(request(1, "initialize", {{"capabilities", json::object()}})) + framed(notification("initialized"));
 const std::string shutdown_and_exit = framed(request(99, "shutdown")) + framed(notification("exit"));
 
 // The messages of the server's output, which must be framed throughout.
@@ -71,7 +71,8 @@ TEST(LspProgram, ASessionOnTheSampleProject) {
     const std::string input =
         initialize +
         framed(notification("textDocument/didOpen",
-                            {{"textDocument", {{"uri", uri}, {"languageId", "vellumo"}, {"version", 3}, {"text", text}}}})) +
+                            {{"textDocument",
+                              {{"uri", uri}, {"languageId", "vellumo"}, {"version", 3}, {"text", text}}}})) +
         framed(request(2, "textDocument/formatting",
                        {{"textDocument", {{"uri", uri}}}, {"options", {{"tabSize", 4}, {"insertSpaces", true}}}})) +
         shutdown_and_exit;

@@ -31,8 +31,8 @@ std::vector<Frame> frames_of(const std::string& input, std::size_t chunk = 3) {
 }
 
 TEST(LspFraming, ReadsMessagesWhateverPiecesTheyArriveIn) {
-    const std::string input = frame_message("{\"a\":1}") + "content-length:  2\r\nContent-Type: x\r\n\r\n{}" +
-                              frame_message("");
+    const std::string input =
+        frame_message("{\"a\":1}") + "content-length:  2\r\nContent-Type: x\r\n\r\n{}" + frame_message("");
     for (const std::size_t chunk : {1u, 2u, 7u, 4096u}) {
         const auto frames = frames_of(input, chunk);
         ASSERT_EQ(frames.size(), 4u) << chunk;
@@ -50,9 +50,9 @@ TEST(LspFraming, BrokenFramingEndsTheStream) {
     };
     const std::vector<Case> cases = {
         {"", Frame::Kind::end},
-        {"Content-Length: 5\r\n\r\n{}", Frame::Kind::malformed},      // input ends inside the body
-        {"Content-Length: 5\r\n", Frame::Kind::malformed},            // inside the header
-        {"Content-Type: x\r\n\r\n{}", Frame::Kind::malformed},        // no length
+        {"Content-Length: 5\r\n\r\n{}", Frame::Kind::malformed},  // input ends inside the body
+        {"Content-Length: 5\r\n", Frame::Kind::malformed},        // inside the header
+        {"Content-Type: x\r\n\r\n{}", Frame::Kind::malformed},    // no length
         {"Content-Length: -1\r\n\r\n", Frame::Kind::malformed},
         {"Content-Length: 1x\r\n\r\n", Frame::Kind::malformed},
         {"Content-Length: \r\n\r\n", Frame::Kind::malformed},
@@ -81,8 +81,16 @@ TEST(LspTextLines, PositionsCountUtf16Units) {
         TextPosition position;
         std::size_t offset;
     };
-    for (const Case& c : std::vector<Case>{{{0, 0}, 0}, {{0, 1}, 1}, {{0, 2}, 3}, {{0, 3}, 3}, {{0, 4}, 7},
-                                            {{0, 5}, 8}, {{0, 99}, 8}, {{1, 0}, 10}, {{2, 1}, 13}, {{9, 0}, 14}}) {
+    for (const Case& c : std::vector<Case>{{{0, 0}, 0},
+                                           {{0, 1}, 1},
+                                           {{0, 2}, 3},
+                                           {{0, 3}, 3},
+                                           {{0, 4}, 7},
+                                           {{0, 5}, 8},
+                                           {{0, 99}, 8},
+                                           {{1, 0}, 10},
+                                           {{2, 1}, 13},
+                                           {{9, 0}, 14}}) {
         EXPECT_EQ(lines.offset_of(c.position), c.offset) << c.position.line << ":" << c.position.character;
     }
     EXPECT_EQ(lines.position_of(7), (TextPosition{0, 4}));
@@ -96,15 +104,18 @@ TEST(LspTextLines, PositionsCountUtf16Units) {
 
 TEST(LspDocuments, IncrementalChangesApplyInOrder) {
     std::string text = "1. One\nsome text\n";
-    apply_change(text, {{"range", {{"start", {{"line", 1}, {"character", 5}}}, {"end", {{"line", 1}, {"character", 9}}}}},
-                        {"text", "words"}});
+    apply_change(text,
+                 {{"range", {{"start", {{"line", 1}, {"character", 5}}}, {"end", {{"line", 1}, {"character", 9}}}}},
+                  {"text", "words"}});
     EXPECT_EQ(text, "1. One\nsome words\n");
-    apply_change(text, {{"range", {{"start", {{"line", 2}, {"character", 0}}}, {"end", {{"line", 2}, {"character", 0}}}}},
-                        {"text", "é\n"}});
+    apply_change(text,
+                 {{"range", {{"start", {{"line", 2}, {"character", 0}}}, {"end", {{"line", 2}, {"character", 0}}}}},
+                  {"text", "é\n"}});
     EXPECT_EQ(text, "1. One\nsome words\né\n");
     // A range past the end is clamped to it; the whole text without a range.
-    apply_change(text, {{"range", {{"start", {{"line", 3}, {"character", 1}}}, {"end", {{"line", 40}, {"character", 0}}}}},
-                        {"text", "!"}});
+    apply_change(text,
+                 {{"range", {{"start", {{"line", 3}, {"character", 1}}}, {"end", {{"line", 40}, {"character", 0}}}}},
+                  {"text", "!"}});
     EXPECT_EQ(text, "1. One\nsome words\né\n!");
     apply_change(text, {{"text", "new"}});
     EXPECT_EQ(text, "new");
@@ -116,7 +127,8 @@ TEST(LspDocumentUri, PathsAndUrisRoundTrip) {
     EXPECT_EQ(path_from_uri("file:///home/a%20b/%C3%BC.vlm"), std::filesystem::path("/home/a b/ü.vlm"));
     EXPECT_EQ(path_from_uri("file://localhost/x.vlm"), std::filesystem::path("/x.vlm"));
 #endif
-    for (const char* bad : {"untitled:Untitled-1", "file://server/share/x", "file:///a%zz", "file:///a%00b", "http://x/"})
+    for (const char* bad :
+         {"untitled:Untitled-1", "file://server/share/x", "file:///a%zz", "file:///a%00b", "http://x/"})
         EXPECT_FALSE(path_from_uri(bad)) << bad;
 }
 

@@ -55,8 +55,8 @@ public:
     }
     void open(const std::filesystem::path& path, const std::string& text, int version = 1) {
         notify("textDocument/didOpen",
-               {{"textDocument", {{"uri", uri_from_path(path)}, {"languageId", "vellumo"}, {"version", version},
-                                  {"text", text}}}});
+               {{"textDocument",
+                 {{"uri", uri_from_path(path)}, {"languageId", "vellumo"}, {"version", version}, {"text", text}}}});
     }
     // Every message sent so far, then forgotten.
     std::vector<json> take() {
@@ -96,9 +96,9 @@ TEST(LspSession, LifeCycle) {
     auto messages = client.take();
     const json& capabilities = (*response_to(messages, 2))["result"]["capabilities"];
     EXPECT_EQ(capabilities["textDocumentSync"]["change"], 2);
-    for (const char* provider : {"documentSymbolProvider", "foldingRangeProvider", "definitionProvider",
-                                 "hoverProvider", "completionProvider", "documentFormattingProvider",
-                                 "codeActionProvider"})
+    for (const char* provider :
+         {"documentSymbolProvider", "foldingRangeProvider", "definitionProvider", "hoverProvider", "completionProvider",
+          "documentFormattingProvider", "codeActionProvider"})
         EXPECT_TRUE(capabilities.contains(provider)) << provider;
     EXPECT_FALSE(capabilities.contains("renameProvider"));
 
@@ -149,9 +149,11 @@ TEST(LspSession, BadMessagesAreAnsweredAndTheServerGoesOn) {
 TEST(LspSession, ARequestCancelledInTheSameBatchIsNotRun) {
     Client client;
     client.initialize();
-    client.send_batch({json{{"jsonrpc", "2.0"}, {"id", 9}, {"method", "textDocument/documentSymbol"},
-                      {"params", {{"textDocument", {{"uri", "file:///nowhere.vlm"}}}}}},
-                 json{{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 9}}}}});
+    client.send_batch({json{{"jsonrpc", "2.0"},
+                            {"id", 9},
+                            {"method", "textDocument/documentSymbol"},
+                            {"params", {{"textDocument", {{"uri", "file:///nowhere.vlm"}}}}}},
+                       json{{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 9}}}}});
     const auto messages = client.take();
     EXPECT_EQ((*response_to(messages, 9))["error"]["code"], -32800);
 }
@@ -177,10 +179,12 @@ TEST(LspSession, DiagnosticsFollowEachVersionOfTheSource) {
     EXPECT_EQ(error["source"], "vellumo");
 
     // An incremental edit removes the space: the error goes.
-    const json change = {{"range", {{"start", {{"line", 7}, {"character", 16}}}, {"end", {{"line", 7}, {"character", 17}}}}},
+    const json change = {{"range",
+                          {{"start", {{"line", 7}, {"character", 16}}}, {"end", {{"line", 7}, {"character", 17}}}}},
                          {"text", ""}};
-    client.notify("textDocument/didChange", {{"textDocument", {{"uri", uri_from_path(dir / "input.vlm")}, {"version", 2}}},
-                                             {"contentChanges", json::array({change})}});
+    client.notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", uri_from_path(dir / "input.vlm")}, {"version", 2}}},
+                   {"contentChanges", json::array({change})}});
     published = diagnostics_for(client.take(), dir / "input.vlm");
     ASSERT_TRUE(published);
     EXPECT_EQ((*published)["version"], 2);
@@ -202,7 +206,8 @@ TEST(LspSession, EditsThroughALinkedDirectoryStillCheckAnew) {
     const auto source = dir / "link" / "input.vlm";
     client.open(source, good_source, 1);
     ASSERT_TRUE(diagnostics_for(client.take(), source));
-    const json change = {{"range", {{"start", {{"line", 7}, {"character", 16}}}, {"end", {{"line", 7}, {"character", 16}}}}},
+    const json change = {{"range",
+                          {{"start", {{"line", 7}, {"character", 16}}}, {"end", {{"line", 7}, {"character", 16}}}}},
                          {"text", " "}};
     client.notify("textDocument/didChange", {{"textDocument", {{"uri", uri_from_path(source)}, {"version", 2}}},
                                              {"contentChanges", json::array({change})}});

@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 
 #ifndef _WIN32
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
 using test_support::run_program_with_address_space;
+using test_support::TempDir;
 
 constexpr std::size_t limit_kib = 48 * 1024;
 

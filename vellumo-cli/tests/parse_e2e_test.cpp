@@ -7,9 +7,9 @@
 namespace vellumo::cli::testing {
 namespace {
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
+using test_support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -65,9 +65,8 @@ TEST(ParseCommand, UnwritableOutputIsReportedWithItsCause) {
     dir.write("doc.vlm", valid_source);
     const auto run = run_program({"parse", "doc.vlm", "-o", "no/such/dir/out.json"}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "Error: failed to write output file: no/such/dir/out.json\n\nCaused by:\n    " +
-                  os_text::missing_directory + "\n");
+    EXPECT_EQ(run.err, "Error: failed to write output file: no/such/dir/out.json\n\nCaused by:\n    " +
+                           os_text::missing_directory + "\n");
 }
 
 }  // namespace

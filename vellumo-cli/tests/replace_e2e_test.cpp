@@ -29,9 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
+using test_support::TempDir;
 
 std::vector<std::string> files_in(const fs::path& directory) {
     std::vector<std::string> names;
@@ -196,13 +196,25 @@ TEST(LockedDirectories, AWritableOutputIsWrittenInPlaceWhereNoNewFileMayBeMade) 
     const Case cases[] = {
         {"writable page", {"build", "doc.vlm", "-o", "locked/out.html"}, 0, "", "locked/out.html", page},
         {"writable tree", {"parse", "doc.vlm", "-o", "locked/data.json"}, 0, "", "locked/data.json", tree},
-        {"new page", {"build", "doc.vlm", "-o", "locked/new.html"}, 1, refused(html_context, "locked/new.html"), "",
+        {"new page",
+         {"build", "doc.vlm", "-o", "locked/new.html"},
+         1,
+         refused(html_context, "locked/new.html"),
+         "",
          ""},
-        {"read-only page", {"build", "doc.vlm", "-o", "locked/readonly.html"}, 1,
-         refused(html_context, "locked/readonly.html"), "locked/readonly.html", "old"},
+        {"read-only page",
+         {"build", "doc.vlm", "-o", "locked/readonly.html"},
+         1,
+         refused(html_context, "locked/readonly.html"),
+         "locked/readonly.html",
+         "old"},
         // A link is replaced, never written through: here it cannot be replaced.
-        {"link to a writable file", {"build", "doc.vlm", "-o", "locked/link.html"}, 1,
-         refused(html_context, "locked/link.html"), "outside.html", "outside"},
+        {"link to a writable file",
+         {"build", "doc.vlm", "-o", "locked/link.html"},
+         1,
+         refused(html_context, "locked/link.html"),
+         "outside.html",
+         "outside"},
     };
     for (const Case& c : cases) {
         const auto run = run_unprivileged(binary.string(), c.args, dir.path());

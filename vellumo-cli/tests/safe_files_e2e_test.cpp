@@ -18,9 +18,9 @@
 namespace vellumo::cli::testing {
 namespace {
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
+using test_support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -89,20 +89,25 @@ TEST(OutputsNeverOverwriteInputs, EveryOutputAgainstEveryKindOfInput) {
         std::string expected_err;
     };
     std::vector<Case> cases = {
-        {"page onto the source", {"build", "proj", "-o", "proj/input.vlm"},
+        {"page onto the source",
+         {"build", "proj", "-o", "proj/input.vlm"},
          same_file_report("failed to write output HTML file: ", "proj/input.vlm", "input file",
                           in_project("input.vlm"))},
-        {"BASE AST onto the sidecar", {"build", "proj", "--base-json", "proj/SIDECAR/sidecar.yaml"},
+        {"BASE AST onto the sidecar",
+         {"build", "proj", "--base-json", "proj/SIDECAR/sidecar.yaml"},
          // The program joins the SIDECAR's path component by component.
          same_file_report("failed to write BASE AST JSON: ", "proj/SIDECAR/sidecar.yaml", "SIDECAR file",
                           os_text::shown(project / "SIDECAR" / "sidecar.yaml"))},
-        {"FINAL AST onto a template", {"build", "proj", "--final-json", "proj/SIDECAR/templates/base.html"},
+        {"FINAL AST onto a template",
+         {"build", "proj", "--final-json", "proj/SIDECAR/templates/base.html"},
          same_file_report("failed to write FINAL AST JSON: ", "proj/SIDECAR/templates/base.html", "template",
                           in_project("SIDECAR/templates/base.html"))},
-        {"page onto a style sheet", {"build", "proj", "-o", "proj/SIDECAR/css/reset.css"},
+        {"page onto a style sheet",
+         {"build", "proj", "-o", "proj/SIDECAR/css/reset.css"},
          same_file_report("failed to write output HTML file: ", "proj/SIDECAR/css/reset.css", "style sheet",
                           in_project("SIDECAR/css/reset.css"))},
-        {"page onto an image", {"build", "proj", "-o", "proj/SIDECAR/img/pic.png"},
+        {"page onto an image",
+         {"build", "proj", "-o", "proj/SIDECAR/img/pic.png"},
          same_file_report("failed to write output HTML file: ", "proj/SIDECAR/img/pic.png", "image",
                           in_project("SIDECAR/img/pic.png"))},
         // File mode without --sidecar still reads the render settings below the source's directory.
@@ -110,22 +115,29 @@ TEST(OutputsNeverOverwriteInputs, EveryOutputAgainstEveryKindOfInput) {
          {"build", "proj/input.vlm", "-o", "out.html", "--base-json", "proj/SIDECAR/sidecar.yaml"},
          same_file_report("failed to write BASE AST JSON: ", "proj/SIDECAR/sidecar.yaml", "render settings",
                           in_project("SIDECAR/sidecar.yaml"))},
-        {"two outputs onto one new file", {"build", "proj", "--base-json", "same.json", "--final-json", "./same.json"},
+        {"two outputs onto one new file",
+         {"build", "proj", "--base-json", "same.json", "--final-json", "./same.json"},
          same_file_report("failed to write FINAL AST JSON: ", "./same.json", "BASE AST JSON", "same.json")},
-        {"an option onto a default output", {"build", "proj", "-o", "proj/proj.base_ast.json"},
+        {"an option onto a default output",
+         {"build", "proj", "-o", "proj/proj.base_ast.json"},
          same_file_report("failed to write output HTML file: ", "proj/proj.base_ast.json", "BASE AST JSON",
                           in_project("proj.base_ast.json"))},
-        {"parse onto its source", {"parse", "doc.vlm", "-o", "doc.vlm"},
+        {"parse onto its source",
+         {"parse", "doc.vlm", "-o", "doc.vlm"},
          same_file_report("failed to write output file: ", "doc.vlm", "input file", "doc.vlm")},
 #ifndef _WIN32
-        {"page through a link onto the source", {"build", "proj", "-o", "link.vlm"},
+        {"page through a link onto the source",
+         {"build", "proj", "-o", "link.vlm"},
          same_file_report("failed to write output HTML file: ", "link.vlm", "input file", in_project("input.vlm"))},
-        {"page onto a hard link of the source", {"build", "proj", "-o", "hard.vlm"},
+        {"page onto a hard link of the source",
+         {"build", "proj", "-o", "hard.vlm"},
          same_file_report("failed to write output HTML file: ", "hard.vlm", "input file", in_project("input.vlm"))},
-        {"page through a link onto a style sheet", {"build", "proj", "-o", "sheet-link.css"},
+        {"page through a link onto a style sheet",
+         {"build", "proj", "-o", "sheet-link.css"},
          same_file_report("failed to write output HTML file: ", "sheet-link.css", "style sheet",
                           in_project("SIDECAR/css/reset.css"))},
-        {"parse through a link onto its source", {"parse", "proj/input.vlm", "-o", "link.vlm"},
+        {"parse through a link onto its source",
+         {"parse", "proj/input.vlm", "-o", "link.vlm"},
          same_file_report("failed to write output file: ", "link.vlm", "input file", "proj/input.vlm")},
 #endif
     };
@@ -318,7 +330,8 @@ TEST(SpecialFiles, OutputsThatAreNotRegularFilesFailBeforeAnythingIsWritten) {
         EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
     const auto parse_run = run_program({"parse", "doc.vlm", "-o", "pipe.html"}, dir.path());
     EXPECT_EQ(parse_run.status, 1);
-    EXPECT_EQ(parse_run.err, "Error: failed to write output file: pipe.html\n\nCaused by:\n    not a regular file (FIFO)\n");
+    EXPECT_EQ(parse_run.err,
+              "Error: failed to write output file: pipe.html\n\nCaused by:\n    not a regular file (FIFO)\n");
 }
 
 TEST(Sandbox, InsidePathsBuildTheSamePage) {

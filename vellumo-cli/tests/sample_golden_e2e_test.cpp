@@ -5,9 +5,9 @@
 namespace vellumo::cli::testing {
 namespace {
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
+using test_support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -32,9 +32,9 @@ TEST(SampleProject, FinalAstHoldsTheInjectedAndReclassifiedBlocks) {
     ASSERT_EQ(run_program({"init", "demo"}, dir.path()).status, 0);
     ASSERT_EQ(run_program({"build", "demo"}, dir.path()).status, 0);
     const std::string final_ast = read_file(dir / "demo/demo.final_ast.json");
-    for (const char* id : {"\"node_id\": \"reclassify-range-as-note\"", "\"node_id\": \"supported-selector-note\"",
-                           "\"node_id\": \"example-figure\"", "\"node_id\": \"example-code\"",
-                           "\"node_id\": \"example-table\""})
+    for (const char* id :
+         {"\"node_id\": \"reclassify-range-as-note\"", "\"node_id\": \"supported-selector-note\"",
+          "\"node_id\": \"example-figure\"", "\"node_id\": \"example-code\"", "\"node_id\": \"example-table\""})
         EXPECT_NE(final_ast.find(id), std::string::npos) << id;
     // The sample's base AST is also the parser's own golden file.
     EXPECT_EQ(read_file(dir / "demo/demo.base_ast.json"), read_file(VELLUMO_CLI_FIXTURES "/sample/demo.base_ast.json"));

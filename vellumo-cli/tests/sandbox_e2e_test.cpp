@@ -21,9 +21,9 @@
 namespace vellumo::cli::testing {
 namespace {
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
+using test_support::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -89,10 +89,11 @@ TEST(SandboxBoundary, FileModeKeepsToTheProjectTheUserNamed) {
         std::string src;                // of the figure
         std::string expected_err;       // empty: builds
     };
-    const std::vector<std::string> downloaded = {"build", "my.vlm", "--sidecar", "Downloads/fancy.yaml", "-o",
-                                                 "my.html"};
-    const std::vector<std::string> in_project = {"build", "project/doc.vlm", "--sidecar",
-                                                 "project/SIDECAR/sidecar.yaml", "-o", "my.html"};
+    const std::vector<std::string> downloaded = {"build", "my.vlm", "--sidecar", "Downloads/fancy.yaml",
+                                                 "-o",    "my.html"};
+    const std::vector<std::string> in_project = {"build",     "project/doc.vlm",
+                                                 "--sidecar", "project/SIDECAR/sidecar.yaml",
+                                                 "-o",        "my.html"};
     const Case cases[] = {
         // The render root of a lone SIDECAR file is the directory above its
         // own (here home/), but the sandbox keeps to the SIDECAR's directory.
@@ -206,12 +207,13 @@ TEST(BoundedReads, FilesLargerThanWhatIsLeftOfThePageFailBeforeTheyAreRead) {
 TEST(SandboxBoundary, AProjectsSourceAndSidecarMustBeInsideIt) {
     struct Case {
         const char* name;
-        const char* link;    // in the project
-        const char* target;  // where it leads
+        const char* link;          // in the project
+        const char* target;        // where it leads
         std::string expected_err;  // with the project's path for {P}
     };
     const Case cases[] = {
-        {"source", "input.vlm", "../outside.vlm", "Error: --sandbox: input file outside the render root: {P}/input.vlm\n"},
+        {"source", "input.vlm", "../outside.vlm",
+         "Error: --sandbox: input file outside the render root: {P}/input.vlm\n"},
         {"sidecar", "SIDECAR/sidecar.yaml", "../../outside.yaml",
          "Error: --sandbox: SIDECAR file outside the render root: {P}/SIDECAR/sidecar.yaml\n"},
         {"sidecar directory", "SIDECAR", "../shared",
@@ -270,8 +272,8 @@ TEST(SandboxRace, SwappingTheStyleSheetsForALinkLeaksNothing) {
     fs::create_symlink("../../outside", sidecar / "other");
     std::atomic<bool> done = false;
     std::thread swapper([&] {
-        while (!done) ::renameat2(AT_FDCWD, (sidecar / "other").c_str(), AT_FDCWD, (sidecar / "css").c_str(),
-                                  RENAME_EXCHANGE);
+        while (!done)
+            ::renameat2(AT_FDCWD, (sidecar / "other").c_str(), AT_FDCWD, (sidecar / "css").c_str(), RENAME_EXCHANGE);
     });
     int leaks = 0;
     int built = 0;
@@ -301,8 +303,7 @@ TEST(BoundedReads, FilesOfSizeZeroThatYieldBytesAreNotRegularFiles) {
     for (const char* role : {"SIDECAR/img/pic.png", "SIDECAR/css/blocks.css", "SIDECAR/templates/base.html"}) {
         fs::create_directories((project / role).parent_path());
         fs::create_symlink("/proc/self/pagemap", project / role);
-        const auto run =
-            run_with_memory_limit({"build", "proj", "-o", "page.html"}, dir.path(), limit_kib);
+        const auto run = run_with_memory_limit({"build", "proj", "-o", "page.html"}, dir.path(), limit_kib);
         EXPECT_EQ(run.status, 0) << role << ": " << run.err;
         EXPECT_EQ(read_file(dir / "page.html"), read_file(dir / "plain.html")) << role;
         fs::remove(project / role);
@@ -314,8 +315,7 @@ TEST(BoundedReads, FilesOfSizeZeroThatYieldBytesAreNotRegularFiles) {
     const auto trusted = run_with_memory_limit({"build", "proj"}, dir.path(), limit_kib);
     EXPECT_EQ(trusted.status, 1);
     EXPECT_EQ(trusted.err, "Error: failed to read input file: " + source + "\n\nCaused by:\n    not a regular file\n");
-    const auto sandboxed =
-        run_with_memory_limit({"build", "proj", "--sandbox"}, dir.path(), limit_kib);
+    const auto sandboxed = run_with_memory_limit({"build", "proj", "--sandbox"}, dir.path(), limit_kib);
     EXPECT_EQ(sandboxed.status, 1);
     EXPECT_EQ(sandboxed.err, outside_report("input file", source));
 }

@@ -63,9 +63,7 @@ TEST(ByteRangeTest, ChoosesTheBytesToAnswer) {
     }
 }
 
-TEST(ByteRangeTest, IfRangeGetsTheWholePage) {
-    EXPECT_EQ(choose_range("bytes=0-9", true, page), whole);
-}
+TEST(ByteRangeTest, IfRangeGetsTheWholePage) { EXPECT_EQ(choose_range("bytes=0-9", true, page), whole); }
 
 }  // namespace
 }  // namespace vellumo::cli::serve::http

@@ -67,8 +67,8 @@ bool send_all(int fd, const std::string& bytes);
 
 struct RawAnswer {
     int status = 0;
-    std::string head;  // status line and fields, without the blank line
-    std::string body;  // everything after the head until the server closed
+    std::string head;     // status line and fields, without the blank line
+    std::string body;     // everything after the head until the server closed
     bool closed = false;  // the server ended the connection (rather than the wait running out)
 
     // The value of the first field `name` (exact letter case), or nothing.
@@ -101,10 +101,10 @@ private:
     bool fill(std::chrono::steady_clock::time_point deadline);
     bool decode_chunks();
     int fd_ = -1;
-    std::string raw_;      // bytes as received
+    std::string raw_;  // bytes as received
     bool headers_done_ = false;
     bool finished_ = false;
-    std::string body_;     // de-chunked
+    std::string body_;  // de-chunked
     std::string event_id_;
 };
 

@@ -106,8 +106,8 @@ TEST_F(ServeTest, EveryOtherPathIsNotFound) {
     ServeProcess serve({"serve", "demo", "--port", "0"}, dir_);
     const int port = serve.port();
     ASSERT_NE(port, 0);
-    for (const char* target : {"/../input.vlm", "/SIDECAR/sidecar.yaml", "/input.vlm", "/demo/input.vlm",
-                               "/index.html", "/%2e%2e/input.vlm", "/events/", "/SIDECAR/css/layout.css", "//"}) {
+    for (const char* target : {"/../input.vlm", "/SIDECAR/sidecar.yaml", "/input.vlm", "/demo/input.vlm", "/index.html",
+                               "/%2e%2e/input.vlm", "/events/", "/SIDECAR/css/layout.css", "//"}) {
         EXPECT_EQ(http_get(port, target).status, 404) << target;
     }
     EXPECT_EQ(http_get(port, "/?reload=1").status, 200);

@@ -72,11 +72,12 @@ TEST(LiveScriptTest, PageWithoutBodyEndGetsTheScriptAtTheEnd) {
 TEST(LiveScriptTest, EveryRangeOfTheServedPageIsWrittenFromItsPieces) {
     for (const std::string page : {"<body>ab</body>", "<p>x</p>", ""}) {
         const ServedPage served = with_live_script(page, 7);
-        const std::string text = served.page.substr(0, served.script_at) + served.script +
-                                 served.page.substr(served.script_at);
+        const std::string text =
+            served.page.substr(0, served.script_at) + served.script + served.page.substr(served.script_at);
         ASSERT_EQ(text.size(), served.size());
         for (std::size_t offset = 0; offset <= text.size() + 1; ++offset) {
-            for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{9}, text.size(), std::size_t(-1)}) {
+            for (const std::size_t length :
+                 {std::size_t{0}, std::size_t{1}, std::size_t{9}, text.size(), std::size_t(-1)}) {
                 std::string written;
                 EXPECT_TRUE(served.write_range(offset, length, [&](std::string_view piece) {
                     EXPECT_FALSE(piece.empty());
@@ -120,7 +121,8 @@ TEST(LiveStateTest, BuildsAreNumberedAndTheLastGoodPageStays) {
 
 TEST(LiveStateTest, AnEditInsideOneSectionIsPublishedAsAFragmentOfTheLastGoodPage) {
     LiveState state;
-    const std::string first = "<body><section id=\"a\"><p>one</p></section><section id=\"b\"><p>two</p></section></body>";
+    const std::string first =
+        "<body><section id=\"a\"><p>one</p></section><section id=\"b\"><p>two</p></section></body>";
     std::string second = first;
     second.replace(second.find("two"), 3, "2");
     // Where the renderer would report the two sections.

@@ -78,18 +78,17 @@ TEST(HostPolicyTest, OriginFields) {
 
 TEST(HostPolicyTest, LoopbackListenAddresses) {
     const HostCase cases[] = {
-        {"127.0.0.1", true},  {"127.1.2.3", true}, {"localhost", true}, {"::1", true},
-        {"[::1]", true},      {"::ffff:127.0.0.1", true},               {"0.0.0.0", false},
-        {"::", false},        {"192.168.1.20", false},                  {"example.org", false},
-        {"128.0.0.1", false},
+        {"127.0.0.1", true},     {"127.1.2.3", true},        {"localhost", true},  {"::1", true},
+        {"[::1]", true},         {"::ffff:127.0.0.1", true}, {"0.0.0.0", false},   {"::", false},
+        {"192.168.1.20", false}, {"example.org", false},     {"128.0.0.1", false},
     };
     for (const HostCase& c : cases) EXPECT_EQ(is_loopback_host(c.text), c.allowed) << c.text;
 }
 
 TEST(HostPolicyTest, AllowedNamesAreHostNames) {
     const HostCase cases[] = {
-        {"preview.lan", true}, {"my_box-2", true},       {"", false},      {"a:b", false},
-        {"a/b", false},        {"a b", false},           {"[::1]", false}, {"\xc3\xa9t\xc3\xa9", false},
+        {"preview.lan", true}, {"my_box-2", true}, {"", false},      {"a:b", false},
+        {"a/b", false},        {"a b", false},     {"[::1]", false}, {"\xc3\xa9t\xc3\xa9", false},
     };
     for (const HostCase& c : cases) EXPECT_EQ(is_host_name(c.text), c.allowed) << c.text;
 }

@@ -51,7 +51,8 @@ struct Connections {
         return true;
     }
     // Waits (bounded) until the server has closed every one; reads and drops what it sends.
-    bool all_closed_within(std::chrono::seconds wait, const std::function<void()>& meanwhile = [] {}) const {
+    bool all_closed_within(
+        std::chrono::seconds wait, const std::function<void()>& meanwhile = [] {}) const {
         std::vector<bool> closed(fds.size(), false);
         const auto deadline = std::chrono::steady_clock::now() + wait;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -198,10 +199,12 @@ TEST_F(ServeHostileTest, OnlyAddressesLocalhostAndAllowedNamesAreAnswered) {
         EXPECT_EQ(ask(port_, get("/events", c.fields), 1s).status, c.status) << "events: " << c.fields;
     }
     // An event stream for a page of another origin is refused; the preview's own gets it.
-    const RawAnswer foreign = ask(port_, get("/events", "Host: 127.0.0.1\r\nOrigin: http://attacker.rebind.example:" + port + "\r\n"), 1s);
+    const RawAnswer foreign =
+        ask(port_, get("/events", "Host: 127.0.0.1\r\nOrigin: http://attacker.rebind.example:" + port + "\r\n"), 1s);
     EXPECT_EQ(foreign.status, 403);
     EXPECT_EQ(ask(port_, get("/events", "Host: 127.0.0.1\r\nOrigin: null\r\n"), 1s).status, 403);
-    const RawAnswer own = ask(port_, get("/events", "Host: 127.0.0.1\r\nOrigin: http://127.0.0.1:" + port + "\r\n"), 1s);
+    const RawAnswer own =
+        ask(port_, get("/events", "Host: 127.0.0.1\r\nOrigin: http://127.0.0.1:" + port + "\r\n"), 1s);
     EXPECT_EQ(own.status, 200);
     EXPECT_NE(own.body.find("event: page"), std::string::npos);
     EXPECT_EQ(serve->stop(SIGINT), 0);

@@ -13,8 +13,9 @@
 namespace vellumo::cli::serve {
 namespace {
 
-const std::string page_head = "<!DOCTYPE html>\n<html><head><title>T</title><style>p > a { x: '<section>' }</style>"
-                              "</head><body><main>";
+const std::string page_head =
+    "<!DOCTYPE html>\n<html><head><title>T</title><style>p > a { x: '<section>' }</style>"
+    "</head><body><main>";
 const std::string page_tail = "</main></body></html>\n";
 
 std::string page(const std::string& body) { return page_head + body + page_tail; }

@@ -149,8 +149,8 @@ enum class Edit {
 struct Step {
     std::int64_t after;  // clock advance before the edit and the poll
     Edit edit;
-    bool changed;   // what the poll reports
-    int reads;      // reads so far, the watch's included
+    bool changed;  // what the poll reports
+    int reads;     // reads so far, the watch's included
 };
 
 struct ReadCase {
@@ -166,8 +166,10 @@ class WatcherReadsTest : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(WatcherReadsTest, ReadsOnlyWhileTheStampCannotTell) {
     const ReadCase& c = GetParam();
     MemoryFile file;
-    if (c.whole_seconds) file.clock -= file.clock % second;
-    else file.clock += 123'456;
+    if (c.whole_seconds)
+        file.clock -= file.clock % second;
+    else
+        file.clock += 123'456;
     file.stamp.modified = file.clock - c.modified_age;
     if (c.whole_seconds) file.stamp.modified -= file.stamp.modified % second;
 
@@ -203,31 +205,73 @@ constexpr auto rewrite = Edit::same_size_same_time;
 INSTANTIATE_TEST_SUITE_P(
     Cases, WatcherReadsTest,
     ::testing::Values(
-        ReadCase{"AnOldFileIsNeverRead", 60 * second, false, 0,
+        ReadCase{"AnOldFileIsNeverRead",
+                 60 * second,
+                 false,
+                 0,
                  {{25 * ms, none, false, 0}, {25 * ms, none, false, 0}, {10 * second, none, false, 0}}},
-        ReadCase{"AJustWrittenFileIsReadWhenStampedAndOnceMore", 0, false, 1,
-                 {{25 * ms, none, false, 2}, {25 * ms, none, false, 2}, {25 * ms, none, false, 2},
+        ReadCase{"AJustWrittenFileIsReadWhenStampedAndOnceMore",
+                 0,
+                 false,
+                 1,
+                 {{25 * ms, none, false, 2},
+                  {25 * ms, none, false, 2},
+                  {25 * ms, none, false, 2},
                   {5 * second, none, false, 2}}},
-        ReadCase{"ASameSizeRewriteInTheSameTickIsNoticedAtTheNextPoll", 0, false, 1,
+        ReadCase{"ASameSizeRewriteInTheSameTickIsNoticedAtTheNextPoll",
+                 0,
+                 false,
+                 1,
                  {{1 * ms, rewrite, true, 2}, {25 * ms, none, false, 3}, {25 * ms, none, false, 3}}},
-        ReadCase{"ARewriteAfterTheCheckWithinTheTickIsNoticedOnceTheTickIsOver", 0, false, 1,
-                 {{2 * ms, none, false, 2}, {2 * ms, rewrite, false, 2}, {2 * ms, none, false, 2},
-                  {20 * ms, none, true, 3}, {25 * ms, none, false, 3}}},
-        ReadCase{"RewritesInARowWithinOneTickAreEachNoticed", 0, false, 1,
-                 {{1 * ms, rewrite, true, 2}, {1 * ms, rewrite, true, 3}, {1 * ms, rewrite, true, 4},
-                  {1 * ms, none, false, 5}, {1 * ms, none, false, 5}, {25 * ms, none, false, 6},
+        ReadCase{"ARewriteAfterTheCheckWithinTheTickIsNoticedOnceTheTickIsOver",
+                 0,
+                 false,
+                 1,
+                 {{2 * ms, none, false, 2},
+                  {2 * ms, rewrite, false, 2},
+                  {2 * ms, none, false, 2},
+                  {20 * ms, none, true, 3},
+                  {25 * ms, none, false, 3}}},
+        ReadCase{"RewritesInARowWithinOneTickAreEachNoticed",
+                 0,
+                 false,
+                 1,
+                 {{1 * ms, rewrite, true, 2},
+                  {1 * ms, rewrite, true, 3},
+                  {1 * ms, rewrite, true, 4},
+                  {1 * ms, none, false, 5},
+                  {1 * ms, none, false, 5},
+                  {25 * ms, none, false, 6},
                   {25 * ms, none, false, 6}}},
-        ReadCase{"AWriteThatChangesTheSizeIsReadAsANewStamp", 60 * second, false, 0,
-                 {{25 * ms, Edit::new_size_now, true, 1}, {25 * ms, none, false, 2},
-                  {25 * ms, none, false, 2}}},
-        ReadCase{"AChangeWithAnOldTimeIsNoticedWithoutARead", 60 * second, false, 0,
+        ReadCase{"AWriteThatChangesTheSizeIsReadAsANewStamp",
+                 60 * second,
+                 false,
+                 0,
+                 {{25 * ms, Edit::new_size_now, true, 1}, {25 * ms, none, false, 2}, {25 * ms, none, false, 2}}},
+        ReadCase{"AChangeWithAnOldTimeIsNoticedWithoutARead",
+                 60 * second,
+                 false,
+                 0,
                  {{25 * ms, Edit::new_size_long_ago, true, 0}, {25 * ms, none, false, 0}}},
-        ReadCase{"WholeSecondTimesAreTrustedTwoSecondsOn", 0, true, 1,
-                 {{25 * ms, none, false, 2}, {1 * second, rewrite, false, 2}, {500 * ms, none, false, 2},
-                  {600 * ms, none, true, 3}, {25 * ms, none, false, 3}, {5 * second, none, false, 3}}},
-        ReadCase{"AFileFromTheFutureIsReadTwiceUntilItsTimeHasPassed", -60 * second, false, 1,
-                 {{25 * ms, none, false, 2}, {25 * ms, none, false, 2}, {30 * second, rewrite, false, 2},
-                  {31 * second, none, true, 3}, {25 * ms, none, false, 3}}}),
+        ReadCase{"WholeSecondTimesAreTrustedTwoSecondsOn",
+                 0,
+                 true,
+                 1,
+                 {{25 * ms, none, false, 2},
+                  {1 * second, rewrite, false, 2},
+                  {500 * ms, none, false, 2},
+                  {600 * ms, none, true, 3},
+                  {25 * ms, none, false, 3},
+                  {5 * second, none, false, 3}}},
+        ReadCase{"AFileFromTheFutureIsReadTwiceUntilItsTimeHasPassed",
+                 -60 * second,
+                 false,
+                 1,
+                 {{25 * ms, none, false, 2},
+                  {25 * ms, none, false, 2},
+                  {30 * second, rewrite, false, 2},
+                  {31 * second, none, true, 3},
+                  {25 * ms, none, false, 3}}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(WatcherReadsAbsentTest, AnAbsentFileIsNeverReadAndItsCreationIsNoticed) {

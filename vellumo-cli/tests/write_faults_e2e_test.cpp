@@ -25,10 +25,10 @@ namespace fs = std::filesystem;
 
 #ifndef _WIN32
 
-using test_support::TempDir;
 using test_support::read_file;
 using test_support::run_program;
 using test_support::run_program_with_file_size_limit;
+using test_support::TempDir;
 
 // A valid source of about `bytes` bytes whose every paragraph carries `word`.
 std::string large_source(std::size_t bytes, const std::string& word) {

@@ -63,7 +63,6 @@ Result<ast::Node> build_table(const InjectionSpec& entry, std::size_t position) 
     return ast::Node(std::move(table));
 }
 
-
 Result<ast::Node> build_admonition(const InjectionSpec& entry, std::size_t position) {
     ast::AdmonitionNode admonition{
         .level = entry.level ? *entry.level : default_admonition_level(entry.type),

@@ -195,7 +195,7 @@ std::optional<std::string> decode_block_scalar(std::string_view text, std::size_
             return !line.text.empty() && (line.text.front() == ' ' || line.text.front() == '\t');
         };
         const ScalarLine* previous = nullptr;  // the previous text line
-        std::size_t empty_run = 0;            // empty lines since it
+        std::size_t empty_run = 0;             // empty lines since it
         for (std::size_t i = 0; i < text_lines_end; ++i) {
             const ScalarLine& line = lines[i];
             if (line.empty) {

@@ -17,7 +17,8 @@ ast::NodeList ChunkedChildren::release() {
     ast::NodeList nodes;
     nodes.reserve(size_);
     for (auto& chunk : chunks_)
-        nodes.insert(nodes.end(), std::make_move_iterator(chunk.nodes.begin()), std::make_move_iterator(chunk.nodes.end()));
+        nodes.insert(nodes.end(), std::make_move_iterator(chunk.nodes.begin()),
+                     std::make_move_iterator(chunk.nodes.end()));
     chunks_.clear();
     size_ = 0;
     return nodes;
@@ -93,8 +94,10 @@ ast::NodeList ChunkedChildren::take(std::size_t first, std::size_t last) {
         }
         chunk.nodes.erase(begin, end);
         remaining -= from_chunk;
-        if (chunk.nodes.empty()) chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(index));
-        else ++index;
+        if (chunk.nodes.empty())
+            chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(index));
+        else
+            ++index;
         offset = 0;
     }
     size_ -= taken.size();

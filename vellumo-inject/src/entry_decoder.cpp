@@ -64,7 +64,8 @@ const Member* find_field(const std::array<std::pair<std::string_view, Member>, N
 std::vector<std::pair<NodeIndex, NodeIndex>> mapping_pairs(const TreeNode& node) {
     std::vector<std::pair<NodeIndex, NodeIndex>> pairs;
     pairs.reserve(node.children.size() / 2);
-    for (std::size_t i = 0; i + 1 < node.children.size(); i += 2) pairs.emplace_back(node.children[i], node.children[i + 1]);
+    for (std::size_t i = 0; i + 1 < node.children.size(); i += 2)
+        pairs.emplace_back(node.children[i], node.children[i + 1]);
     return pairs;
 }
 
@@ -156,8 +157,10 @@ Result<void> EntryDecoder::decode_optional_field(InjectionSpec& entry, std::stri
     } else if (name == "render_hints") {
         auto hints = decode_value(value_index, 0);
         if (!hints) return forward_error(std::move(hints));
-        if (hints->is<YamlValue::Null>()) entry.render_hints.reset();
-        else entry.render_hints = std::move(*hints);
+        if (hints->is<YamlValue::Null>())
+            entry.render_hints.reset();
+        else
+            entry.render_hints = std::move(*hints);
     }
     return {};  // any other key is not one of the entry's and is skipped
 }

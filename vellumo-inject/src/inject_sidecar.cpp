@@ -61,8 +61,9 @@ private:
     // The target section; none after a lenient warning, an error in strict mode.
     [[nodiscard]] Result<std::optional<EditedSection>> target_section(const TargetSpec& target) {
         if (auto section = sections_.find(target.section)) return section;
-        if (auto reported = strict_error_or_warning(
-                strict_, warnings_, messages::fill(messages::inject::section_not_found, target.section), "section");
+        if (auto reported =
+                strict_error_or_warning(strict_, warnings_,
+                                        messages::fill(messages::inject::section_not_found, target.section), "section");
             !reported)
             return forward_error(std::move(reported));
         return std::nullopt;
@@ -73,11 +74,11 @@ private:
         if (!section) return forward_error(std::move(section));
         if (!*section) return {};
         if (!is_admonition_type(entry.type))
-            return strict_error_or_warning(
-                strict_, warnings_, messages::fill(messages::inject::unsupported_reclassify, entry.type), "type");
+            return strict_error_or_warning(strict_, warnings_,
+                                           messages::fill(messages::inject::unsupported_reclassify, entry.type),
+                                           "type");
         const auto range = select_block_range(entry.target);
-        if (!range)
-            return fail(ErrorKind::sidecar, messages::inject::reclassify_without_range);
+        if (!range) return fail(ErrorKind::sidecar, messages::inject::reclassify_without_range);
         return wrap_range(**section, entry, position, *range, strict_, warnings_);
     }
 

@@ -106,13 +106,14 @@ private:
             if (anchors_.size() <= anchor) anchors_.resize(anchor + 1);
             anchors_[anchor] = index;
         }
-        if (open_.empty()) tree_.root = index;
-        else tree_.nodes[open_.back().index].children.push_back(index);
+        if (open_.empty())
+            tree_.root = index;
+        else
+            tree_.nodes[open_.back().index].children.push_back(index);
         return index;
     }
 
-    void open(MarkedNode::Shape shape, const YAML::Mark& mark, YAML::anchor_t anchor,
-              YAML::EmitterStyle::value style) {
+    void open(MarkedNode::Shape shape, const YAML::Mark& mark, YAML::anchor_t anchor, YAML::EmitterStyle::value style) {
         MarkedNode node;
         node.shape = shape;
         node.offset = offset_of(mark);
@@ -155,8 +156,7 @@ std::optional<MarkedTree> parse_marked_tree(std::string_view text) {
         std::ispanstream input(std::span<const char>(text.data(), text.size()));
         YAML::Parser parser(input);
         MarkedTreeBuilder builder(tree, text);
-        while (parser.HandleNextDocument(builder)) {
-        }
+        while (parser.HandleNextDocument(builder)) {}
     } catch (...) {
         return std::nullopt;  // a second document, the reader's error, memory running out
     }

@@ -19,13 +19,13 @@ namespace vellumo::inject::yaml {
 struct MarkedNode {
     enum class Shape : std::uint8_t { scalar, sequence, mapping, alias };
     Shape shape = Shape::scalar;
-    Kind kind = Kind::null;       // a scalar's resolved kind
-    std::uint64_t number = 0;     // an unsigned integer scalar's value
-    bool boolean = false;         // a boolean scalar's value
-    std::string text;             // a scalar's text as the reader gives it (escapes undone)
-    std::size_t offset = 0;       // the node's first byte in the whole text, properties included
-    std::uint32_t anchored = 0;   // an alias: the node it names
-    bool shared = false;          // named by an alias, so written once and read in several places
+    Kind kind = Kind::null;               // a scalar's resolved kind
+    std::uint64_t number = 0;             // an unsigned integer scalar's value
+    bool boolean = false;                 // a boolean scalar's value
+    std::string text;                     // a scalar's text as the reader gives it (escapes undone)
+    std::size_t offset = 0;               // the node's first byte in the whole text, properties included
+    std::uint32_t anchored = 0;           // an alias: the node it names
+    bool shared = false;                  // named by an alias, so written once and read in several places
     std::vector<std::uint32_t> children;  // sequence: items; mapping: key, value, key, value, ...
 };
 

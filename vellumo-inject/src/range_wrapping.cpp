@@ -44,9 +44,10 @@ Result<void> wrap_range(EditedSection section, const InjectionSpec& entry, std::
                                        messages::fill(messages::inject::section_without_blocks, number), "section");
     if (range.first > range.last) return fail(ErrorKind::sidecar, messages::inject::reversed_range);
     if (range.last >= count)
-        return strict_error_or_warning(
-            strict, warnings, messages::fill(messages::inject::range_past_end, range.first, range.last, number, count),
-            "target");
+        return strict_error_or_warning(strict, warnings,
+                                       messages::fill(messages::inject::range_past_end, range.first, range.last, number,
+                                                      count),
+                                       "target");
 
     const auto first = static_cast<std::size_t>(range.first);
     ast::NodeList wrapped = section.children.take(first, static_cast<std::size_t>(range.last));

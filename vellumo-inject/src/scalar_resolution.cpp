@@ -29,9 +29,8 @@ TreeNode integer_node(bool negative, std::uint64_t magnitude) {
         node.unsigned_integer = magnitude;
     } else if (magnitude <= most_negative_magnitude) {
         node.kind = Kind::negative_integer;
-        node.negative_integer = magnitude == most_negative_magnitude
-                                    ? std::numeric_limits<std::int64_t>::min()
-                                    : -static_cast<std::int64_t>(magnitude);
+        node.negative_integer = magnitude == most_negative_magnitude ? std::numeric_limits<std::int64_t>::min()
+                                                                     : -static_cast<std::int64_t>(magnitude);
     } else {
         return floating_node(-static_cast<double>(magnitude));
     }
@@ -62,8 +61,8 @@ std::optional<TreeNode> parse_integer(bool negative, std::string_view digits, in
         const int digit = digit_value(c);
         if (digit >= radix) return std::nullopt;
         approximate = approximate * radix + digit;
-        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(digit)) /
-                            static_cast<unsigned>(radix))
+        if (magnitude >
+            (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(digit)) / static_cast<unsigned>(radix))
             overflow = true;
         else
             magnitude = magnitude * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
@@ -128,9 +127,8 @@ bool is_above_one(std::string_view text) {
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first_significant = mantissa.find_first_of("123456789");
     if (first_significant == std::string_view::npos) return false;
-    const long long order = first_significant < point
-                                ? static_cast<long long>(point - first_significant) - 1
-                                : -static_cast<long long>(first_significant - point);
+    const long long order = first_significant < point ? static_cast<long long>(point - first_significant) - 1
+                                                      : -static_cast<long long>(first_significant - point);
     return order + exponent > 0;
 }
 
@@ -155,9 +153,7 @@ std::optional<TreeNode> resolve_float(std::string_view text) {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool ends_tag(char c) {
-    return is_space(c) || c == ',' || c == '[' || c == ']' || c == '{' || c == '}';
-}
+bool ends_tag(char c) { return is_space(c) || c == ',' || c == '[' || c == ']' || c == '{' || c == '}'; }
 
 }  // namespace
 

@@ -14,8 +14,7 @@ bool holds_a_section(const ast::SectionNode& section) {
 
 }  // namespace
 
-SectionWorkspace::SectionWorkspace(ast::Document& document)
-    : document_(document), edited_(document.children.size()) {
+SectionWorkspace::SectionWorkspace(ast::Document& document) : document_(document), edited_(document.children.size()) {
     for (std::size_t position = 0; position < document.children.size(); ++position) {
         const auto* section = document.children[position].get_if<ast::SectionNode>();
         if (!section) continue;

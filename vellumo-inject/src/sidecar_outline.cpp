@@ -18,7 +18,7 @@ using yaml::MarkedTree;
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 constexpr std::array<std::string_view, 13> position_keys{
-    "before_paragraph", "after_paragraph", "after_list", "after_note", "start_block", "end_block", "from_block",
+    "before_paragraph", "after_paragraph", "after_list", "after_note", "start_block", "end_block",   "from_block",
     "to_block",         "start_node",      "end_node",   "from_node",  "to_node",     "after_block",
 };
 
@@ -154,10 +154,14 @@ private:
             const std::uint32_t value = mapping.children[i + 1];
             entry.keys.push_back(outlined_key(*name, mapping.children[i], value));
             const Step step = descend(entry_step, value);
-            if (*name == "type") entry.type = string_value(step);
-            else if (*name == "id") entry.id = string_value(step);
-            else if (*name == "level") entry.level = string_value(step);
-            else if (*name == "target") read_target(step, entry);
+            if (*name == "type")
+                entry.type = string_value(step);
+            else if (*name == "id")
+                entry.id = string_value(step);
+            else if (*name == "level")
+                entry.level = string_value(step);
+            else if (*name == "target")
+                read_target(step, entry);
         }
         if (entry.type && is_admonition_type(*entry.type))
             entry.admonition_level = entry.level ? *entry.level : default_admonition_level(*entry.type);
@@ -177,9 +181,12 @@ private:
             const std::uint32_t value = mapping.children[i + 1];
             entry.target_keys.push_back(outlined_key(*name, mapping.children[i], value));
             const Step step = descend(target_step, value);
-            if (*name == "section") entry.section = string_value(step);
-            else if (*name == "prepend") entry.prepend = node(step).kind == Kind::boolean && node(step).boolean;
-            else if (is_position_key(*name)) read_position(*name, value, step, entry);
+            if (*name == "section")
+                entry.section = string_value(step);
+            else if (*name == "prepend")
+                entry.prepend = node(step).kind == Kind::boolean && node(step).boolean;
+            else if (is_position_key(*name))
+                read_position(*name, value, step, entry);
         }
     }
 
@@ -204,8 +211,8 @@ private:
 
 const OutlinedKey* OutlinedEntry::find_key(std::string_view name) const {
     for (const auto* keys_of : {&keys, &target_keys}) {
-        const auto found = std::find_if(keys_of->rbegin(), keys_of->rend(),
-                                        [&](const OutlinedKey& key) { return key.name == name; });
+        const auto found =
+            std::find_if(keys_of->rbegin(), keys_of->rend(), [&](const OutlinedKey& key) { return key.name == name; });
         if (found != keys_of->rend()) return &*found;
     }
     return nullptr;

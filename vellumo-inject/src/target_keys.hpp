@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "sidecar_model.hpp"
 #include "vellumo/error.hpp"
 #include "warnings.hpp"

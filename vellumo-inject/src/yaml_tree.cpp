@@ -13,8 +13,8 @@
 #include "block_scalar.hpp"
 #include "reader_escapes.hpp"
 #include "scalar_resolution.hpp"
-#include "yaml_nesting_scan.hpp"
 #include "vellumo/internal/messages.hpp"
+#include "yaml_nesting_scan.hpp"
 #include "yaml_text_check.hpp"
 
 namespace vellumo::inject::yaml {
@@ -43,8 +43,10 @@ public:
     void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override { add(TreeNode{}, anchor); }
 
     void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
-        if (anchor < anchors_.size()) attach(anchors_[anchor]);
-        else add(TreeNode{}, YAML::NullAnchor);  // the reader refuses unknown anchors before this
+        if (anchor < anchors_.size())
+            attach(anchors_[anchor]);
+        else
+            add(TreeNode{}, YAML::NullAnchor);  // the reader refuses unknown anchors before this
     }
 
     void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
@@ -108,8 +110,10 @@ private:
     }
 
     void attach(NodeIndex index) {
-        if (open_.empty()) tree_.root = index;
-        else pending_children_.push_back(index);
+        if (open_.empty())
+            tree_.root = index;
+        else
+            pending_children_.push_back(index);
     }
 
     void open(Kind kind, YAML::anchor_t anchor, int block_indent) {
@@ -134,7 +138,7 @@ private:
     int documents_ = 0;
     std::vector<OpenCollection> open_;
     std::vector<NodeIndex> pending_children_;  // the children of the open collections, innermost last
-    std::vector<NodeIndex> anchors_;  // node index by the reader's anchor id
+    std::vector<NodeIndex> anchors_;           // node index by the reader's anchor id
 };
 
 // Where the reader stopped at its depth limit.
@@ -158,8 +162,7 @@ std::string depth_limit_message(const DepthLimitReached& stop) {
         std::ispanstream input(std::span<const char>(text.data(), text.size()));
         YAML::Parser parser(input);
         TreeBuilder builder(tree, text);
-        while (parser.HandleNextDocument(builder)) {
-        }
+        while (parser.HandleNextDocument(builder)) {}
     } catch (const YAML::DeepRecursion& error) {
         depth_limit = DepthLimitReached{error.mark.pos, error.mark.line, error.mark.column, error.depth()};
         return fail(ErrorKind::limit, depth_limit_message(*depth_limit));

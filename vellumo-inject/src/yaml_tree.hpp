@@ -20,7 +20,16 @@ namespace vellumo::inject::yaml {
 
 using NodeIndex = std::uint32_t;
 
-enum class Kind : std::uint8_t { null, boolean, unsigned_integer, negative_integer, floating, string, sequence, mapping };
+enum class Kind : std::uint8_t {
+    null,
+    boolean,
+    unsigned_integer,
+    negative_integer,
+    floating,
+    string,
+    sequence,
+    mapping
+};
 
 // One node as its readers see it: a view into the Tree it was read from, valid
 // while the tree lives.
@@ -30,7 +39,7 @@ struct TreeNode {
     std::uint64_t unsigned_integer = 0;
     std::int64_t negative_integer = 0;
     double floating = 0.0;
-    std::string_view text;                 // the string of a string node
+    std::string_view text;                // the string of a string node
     std::span<const NodeIndex> children;  // sequence: items; mapping: key, value, key, value, ...
 };
 
@@ -48,6 +57,7 @@ public:
     NodeIndex add(const TreeNode& node);
     // Gives the collection at `index` the children `children`.
     void set_children(NodeIndex index, std::span<const NodeIndex> children);
+
 private:
     struct StoredNode {
         std::uint64_t value = 0;  // the number's bits, or the offset of the text or the children

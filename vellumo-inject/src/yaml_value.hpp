@@ -20,8 +20,7 @@ struct YamlValue {
     using Mapping = std::vector<YamlPair>;
     // Integers keep their sign the way render hints store them: std::uint64_t for
     // values >= 0, std::int64_t for negative ones.
-    using Storage =
-        std::variant<Null, bool, std::uint64_t, std::int64_t, double, std::string, Sequence, Mapping>;
+    using Storage = std::variant<Null, bool, std::uint64_t, std::int64_t, double, std::string, Sequence, Mapping>;
 
     Storage value;
 
@@ -29,9 +28,13 @@ struct YamlValue {
     YamlValue(Storage storage);
 
     template <typename T>
-    [[nodiscard]] bool is() const { return std::holds_alternative<T>(value); }
+    [[nodiscard]] bool is() const {
+        return std::holds_alternative<T>(value);
+    }
     template <typename T>
-    [[nodiscard]] const T* get_if() const { return std::get_if<T>(&value); }
+    [[nodiscard]] const T* get_if() const {
+        return std::get_if<T>(&value);
+    }
 
     friend bool operator==(const YamlValue&, const YamlValue&);
 };

@@ -50,10 +50,11 @@ struct LevelCase {
 };
 
 TEST(DefaultAdmonitionLevelTest, LooksUpTheLowerCasedType) {
-    const LevelCase cases[] = {{"tip", "TIP"},         {"important", "IMPORTANT"}, {"warning", "WARNING"},
-                               {"example", "EXAMPLE"}, {"note", "NOTE"},           {"admonition", "NOTE"},
-                               {"Tip", "TIP"},         {"WARNING", "WARNING"},     {"figure", "NOTE"},
-                               {"", "NOTE"}};
+    const LevelCase cases[] = {{"tip", "TIP"},         {"important", "IMPORTANT"},
+                               {"warning", "WARNING"}, {"example", "EXAMPLE"},
+                               {"note", "NOTE"},       {"admonition", "NOTE"},
+                               {"Tip", "TIP"},         {"WARNING", "WARNING"},
+                               {"figure", "NOTE"},     {"", "NOTE"}};
     for (const auto& [type, level] : cases) EXPECT_EQ(default_admonition_level(type), level) << type;
 }
 
@@ -83,8 +84,7 @@ TEST_P(HintsFromYamlTest, ConvertsOnlyUsableMappings) {
 INSTANTIATE_TEST_SUITE_P(
     Values, HintsFromYamlTest,
     ::testing::Values(
-        HintsCase{"absent", std::nullopt, std::nullopt},
-        HintsCase{"scalar", text("wide"), std::nullopt},
+        HintsCase{"absent", std::nullopt, std::nullopt}, HintsCase{"scalar", text("wide"), std::nullopt},
         HintsCase{"sequence", YamlValue(YamlValue::Sequence{text("a")}), std::nullopt},
         HintsCase{"empty_mapping", mapping({}), ast::RenderHints{}},
         HintsCase{"every_kind_of_value",
@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ast::RenderHints{{"k", ast::JsonValue(std::uint64_t{2})}}},
         HintsCase{"null_key", mapping({{text("ok"), number(1)}, {YamlValue(), number(2)}}), std::nullopt},
         HintsCase{"sequence_key", mapping({{YamlValue(YamlValue::Sequence{}), number(2)}}), std::nullopt},
-        HintsCase{"mapping_key_deep_inside",
-                  mapping({{text("outer"), mapping({{mapping({}), number(1)}})}}),
+        HintsCase{"mapping_key_deep_inside", mapping({{text("outer"), mapping({{mapping({}), number(1)}})}}),
                   std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -163,18 +162,19 @@ TEST_P(TableFromCsvTest, SplitsHeaderAndBody) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TableFromCsvTest,
-    ::testing::Values(
-        CsvCase{"header_not_in_body_cells_trimmed",
-                "Capability,Example\nAdmonition, after_paragraph\nFigure,after_paragraph",
-                {"Capability", "Example"},
-                "Admonition,after_paragraph\nFigure,after_paragraph"},
-        CsvCase{"trailing_comma_gives_empty_column", "Name, Value ,", {"Name", "Value", ""}, ""},
-        CsvCase{"leading_blank_lines_and_blank_lines_between", "\n  \n\tA,B\n\n1,2\n \n3,4\n\n", {"A", "B"},
-                "1,2\n3,4"},
-        CsvCase{"carriage_returns_belong_to_line_ends", "A,B\r\n1,2\r\n", {"A", "B"}, "1,2"},
-        CsvCase{"unicode_white_space_trimmed", "\u00a0A\u3000,B\n\u20031 , 2", {"A", "B"}, "1,2"},
-        CsvCase{"no_quoting_rules", "\"A,B\"\n\"1,2\"", {"\"A", "B\""}, "\"1,2\""},
-        CsvCase{"empty_cells_kept", ",\n,,", {"", ""}, ",,"}),
+    ::testing::Values(CsvCase{"header_not_in_body_cells_trimmed",
+                              "Capability,Example\nAdmonition, after_paragraph\nFigure,after_paragraph",
+                              {"Capability", "Example"},
+                              "Admonition,after_paragraph\nFigure,after_paragraph"},
+                      CsvCase{"trailing_comma_gives_empty_column", "Name, Value ,", {"Name", "Value", ""}, ""},
+                      CsvCase{"leading_blank_lines_and_blank_lines_between",
+                              "\n  \n\tA,B\n\n1,2\n \n3,4\n\n",
+                              {"A", "B"},
+                              "1,2\n3,4"},
+                      CsvCase{"carriage_returns_belong_to_line_ends", "A,B\r\n1,2\r\n", {"A", "B"}, "1,2"},
+                      CsvCase{"unicode_white_space_trimmed", "\u00a0A\u3000,B\n\u20031 , 2", {"A", "B"}, "1,2"},
+                      CsvCase{"no_quoting_rules", "\"A,B\"\n\"1,2\"", {"\"A", "B\""}, "\"1,2\""},
+                      CsvCase{"empty_cells_kept", ",\n,,", {"", ""}, ",,"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableFromCsvTest, TextWithoutANonBlankLineIsEmpty) {
@@ -247,12 +247,12 @@ TEST(BuildCodeBlockTest, TakesContentBeforeCode) {
     entry.language = "yaml";
     entry.caption = "Cap";
     EXPECT_EQ(payload<ast::CodeBlockNode>(build_code_block(entry, 5)), (ast::CodeBlockNode{
-                                                                            .language = "yaml",
-                                                                            .content = "a: 1\n",
-                                                                            .caption = "Cap",
-                                                                            .render_hints = std::nullopt,
-                                                                            .node_id = "inj-code_block-5",
-                                                                        }));
+                                                                           .language = "yaml",
+                                                                           .content = "a: 1\n",
+                                                                           .caption = "Cap",
+                                                                           .render_hints = std::nullopt,
+                                                                           .node_id = "inj-code_block-5",
+                                                                       }));
 }
 
 TEST(BuildCodeBlockTest, KeepsAnEmptyHintsMapping) {
@@ -299,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TableCase{"data_source_wins", table_entry("raw", "X,Y\n1,2", Texts{"H"}, Rows{{"r"}}, Texts{"C"}), "raw",
                   Texts{"C"}},
-        TableCase{"data_source_without_columns", table_entry("a,b", std::nullopt, std::nullopt, std::nullopt, std::nullopt),
-                  "a,b", std::nullopt},
+        TableCase{"data_source_without_columns",
+                  table_entry("a,b", std::nullopt, std::nullopt, std::nullopt, std::nullopt), "a,b", std::nullopt},
         TableCase{"csv_ignores_columns", table_entry(std::nullopt, "X,Y\n1,2", Texts{"H"}, Rows{{"r"}}, Texts{"C"}),
                   "1,2", Texts{"X", "Y"}},
         TableCase{"headers_and_rows",
@@ -341,8 +341,10 @@ TEST(BuildTableTest, CopiesCaptionHintsAndId) {
 
 TEST(BuildAdmonitionTest, DefaultLevelNoChildrenAndNoHints) {
     const auto& admonition = payload<ast::AdmonitionNode>(build_admonition(entry_of("tip"), 2));
-    EXPECT_EQ(admonition, (ast::AdmonitionNode{
-                              .level = "TIP", .children = {}, .render_hints = std::nullopt, .node_id = "inj-tip-2"}));
+    EXPECT_EQ(admonition, (ast::AdmonitionNode{.level = "TIP",
+                                               .children = {},
+                                               .render_hints = std::nullopt,
+                                               .node_id = "inj-tip-2"}));
 }
 
 TEST(BuildAdmonitionTest, LevelAsWrittenTextAsParagraphAndTitleAsHint) {

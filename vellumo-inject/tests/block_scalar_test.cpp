@@ -56,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlockScalarCase{"less_indented_comment_ends_it", "|+\n      a\n\n  # a comment\n", "a\n\n"},
         BlockScalarCase{"indentation_indicator", "|2\n        a\n      b\n", "  a\nb\n"},
         BlockScalarCase{"indentation_indicator_after_chomping", "|+1\n      a\n\n", " a\n\n"},
-        BlockScalarCase{"indentation_indicator_and_deeper_line_of_spaces", "|2\n          \n      a\n",
-                        "    \na\n"},
+        BlockScalarCase{"indentation_indicator_and_deeper_line_of_spaces", "|2\n          \n      a\n", "    \na\n"},
         BlockScalarCase{"only_empty_lines_keep", "|+\n\n\n    caption: c\n", "\n\n"},
         BlockScalarCase{"only_empty_lines_clip", "|\n\n\n    caption: c\n", ""},
         BlockScalarCase{"end_of_text_without_line_feed_clip", "|\n      a", "a"},
@@ -90,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "a\n  b\n  c\nd\n"},
         BlockScalarCase{"more_indented_line_between_empty_lines", ">\n      a\n\n        b\n\n      c\n",
                         "a\n\n  b\n\nc\n"},
-        BlockScalarCase{"line_starting_with_a_tab_is_more_indented", ">\n      a\n      \tb\n      c\n",
-                        "a\n\tb\nc\n"},
+        BlockScalarCase{"line_starting_with_a_tab_is_more_indented", ">\n      a\n      \tb\n      c\n", "a\n\tb\nc\n"},
         BlockScalarCase{"line_of_spaces_deeper_than_the_text", ">\n      a\n         \n      b\n", "a\n   \nb\n"},
         BlockScalarCase{"comment_after_the_header", ">- # a comment\n      a\n      b\n", "a b"},
         BlockScalarCase{"less_indented_comment_ends_it", ">+\n      a\n\n  # a comment\n", "a\n\n"},
@@ -112,12 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Placement, BlockScalarTest,
-    ::testing::Values(
-        BlockScalarCase{"header_on_the_next_line", "\n      >+\n      a\n\n", "a\n\n"},
-        BlockScalarCase{"tagged", "!!str >+\n      a\n\n", "a\n\n"},
-        BlockScalarCase{"anchored_and_tagged", "&t !!str >+\n      a\n\n", "a\n\n"},
-        BlockScalarCase{"properties_on_their_own_line", "&t !!str\n      >+\n      a\n\n", "a\n\n"},
-        BlockScalarCase{"carriage_return_line_feeds", ">+\r\n      a\r\n      b\r\n\r\n", "a b\n\n"}),
+    ::testing::Values(BlockScalarCase{"header_on_the_next_line", "\n      >+\n      a\n\n", "a\n\n"},
+                      BlockScalarCase{"tagged", "!!str >+\n      a\n\n", "a\n\n"},
+                      BlockScalarCase{"anchored_and_tagged", "&t !!str >+\n      a\n\n", "a\n\n"},
+                      BlockScalarCase{"properties_on_their_own_line", "&t !!str\n      >+\n      a\n\n", "a\n\n"},
+                      BlockScalarCase{"carriage_return_line_feeds", ">+\r\n      a\r\n      b\r\n\r\n", "a b\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BlockScalarPlacement, EntriesOfASequenceCountFromTheSequencesIndentation) {
@@ -140,8 +137,9 @@ TEST(BlockScalarPlacement, AnAliasRepeatsTheValue) {
 TEST(BlockScalarPlacement, AByteOrderMarkDoesNotShiftTheIndentationOfTheFirstLine) {
     // The root mapping starts on the line of the byte order mark; its scalar
     // "note" is named in the entry.
-    const auto root = read_sidecar("\xEF\xBB\xBFnote: &n >1+\n  a\n b\n\ninjections:\n- type: paragraph\n"
-                                   "  target: {section: \"1\"}\n  text: *n\n");
+    const auto root = read_sidecar(
+        "\xEF\xBB\xBFnote: &n >1+\n  a\n b\n\ninjections:\n- type: paragraph\n"
+        "  target: {section: \"1\"}\n  text: *n\n");
     ASSERT_TRUE(root.has_value()) << format_error_report(root.error());
     ASSERT_EQ(root->injections.size(), 1u);
     EXPECT_EQ(root->injections[0].text, " a\nb\n\n");

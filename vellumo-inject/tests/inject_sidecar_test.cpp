@@ -44,8 +44,8 @@ TEST(InjectSidecarTest, LeavesTheBaseUntouched) {
     const auto base = base_document();
     const auto before = base;
     std::ostringstream warnings;
-    auto final_doc = inject_sidecar(base, "injections: [{type: paragraph, text: x, target: {section: '1'}}]", true,
-                                    warnings);
+    auto final_doc =
+        inject_sidecar(base, "injections: [{type: paragraph, text: x, target: {section: '1'}}]", true, warnings);
     ASSERT_TRUE(final_doc.has_value());
     EXPECT_EQ(base, before);
     EXPECT_NE(*final_doc, base);
@@ -172,9 +172,9 @@ TEST(InjectSidecarTest, EveryBlockTypeIsBuiltAndPlaced) {
     EXPECT_TRUE(children[4].is<ast::CodeBlockNode>());
     EXPECT_TRUE(children[5].is<ast::TableNode>());
     EXPECT_TRUE(children[6].is<ast::AdmonitionNode>());
-    EXPECT_EQ(ids(children), (std::vector<std::string>{"inj-paragraph-0", "inj-figure-1", "inj-code_block-2",
-                                                       "inj-codeblock-3", "inj-code-4", "inj-table-5",
-                                                       "inj-warning-6"}));
+    EXPECT_EQ(ids(children),
+              (std::vector<std::string>{"inj-paragraph-0", "inj-figure-1", "inj-code_block-2", "inj-codeblock-3",
+                                        "inj-code-4", "inj-table-5", "inj-warning-6"}));
 }
 
 TEST(InjectSidecarTest, NestedSectionsAreFoundInPreOrderAndHiddenOnceWrapped) {
@@ -273,12 +273,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"unsupported_injection_type", "injections: [{type: Note, text: x, target: {section: '1'}}]",
                     Error("failed to apply injection #0 (Note)", {"unsupported injection type: Note"}),
                     "WARN: unsupported injection type: Note\n"},
-        ProblemCase{"missing_section_reported_before_type",
-                    "injections: [{type: Note, target: {section: '8'}}]",
+        ProblemCase{"missing_section_reported_before_type", "injections: [{type: Note, target: {section: '8'}}]",
                     Error("failed to apply injection #0 (Note)", {"target section not found: 8"}),
                     "WARN: target section not found: 8\n"},
-        ProblemCase{"reclassify_without_range",
-                    "reclassify: [{type: note, target: {section: '1', after_block: 0}}]",
+        ProblemCase{"reclassify_without_range", "reclassify: [{type: note, target: {section: '1', after_block: 0}}]",
                     Error("failed to apply reclassify #0 (note)",
                           {"reclassify admonition requires start/end block selectors (start_block/end_block, "
                            "from_block/to_block, start_node/end_node, or from_node/to_node)"}),
@@ -289,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {"reclassify admonition requires start/end block selectors (start_block/end_block, "
                            "from_block/to_block, start_node/end_node, or from_node/to_node)"}),
                     "", true},
-        ProblemCase{"reversed_range", "reclassify: [{type: note, target: {section: '1', start_block: 2, end_block: 1}}]",
+        ProblemCase{"reversed_range",
+                    "reclassify: [{type: note, target: {section: '1', start_block: 2, end_block: 1}}]",
                     Error("failed to apply reclassify #0 (note)",
                           {"invalid admonition block range: start_block > end_block"}),
                     "", true},
@@ -322,10 +321,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Error("failed to apply injection #0 (figure)", {"target section not found: 7"}),
                     "WARN: target section not found: 7\n"},
         ProblemCase{"paragraph_without_text", "injections: [{type: paragraph, target: {section: '1'}}]",
-                    Error("failed to apply injection #0 (paragraph)", {"paragraph injection requires text"}), "",
-                    true},
+                    Error("failed to apply injection #0 (paragraph)", {"paragraph injection requires text"}), "", true},
         ProblemCase{"code_without_content", "injections: [{type: codeblock, target: {section: '1'}}]",
-                    Error("failed to apply injection #0 (codeblock)", {"code_block injection requires content or code"}),
+                    Error("failed to apply injection #0 (codeblock)",
+                          {"code_block injection requires content or code"}),
                     "", true},
         ProblemCase{"table_with_headers_only", "injections: [{type: table, headers: [A], target: {section: '1'}}]",
                     Error("failed to apply injection #0 (table)",
@@ -342,11 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InjectSidecarTest, LenientModeDropsTheCopyOnTheFirstError) {
     // The last entry fails in both modes, so even the applied ones are lost.
-    auto run_result = run(
-        "injections:\n  - {type: paragraph, text: x, target: {section: '1'}}\n"
-        "  - {type: paragraph, text: y, target: {section: '1', after_list: 5}}\n"
-        "  - {type: figure, target: {section: '1'}}\n",
-        false);
+    auto run_result =
+        run("injections:\n  - {type: paragraph, text: x, target: {section: '1'}}\n"
+            "  - {type: paragraph, text: y, target: {section: '1', after_list: 5}}\n"
+            "  - {type: figure, target: {section: '1'}}\n",
+            false);
     ASSERT_FALSE(run_result.result.has_value());
     EXPECT_EQ(run_result.result.error(),
               sidecar_error(Error("failed to apply injection #2 (figure)", {"figure injection requires src"})));
@@ -413,8 +412,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WarningCase{"missing_section", "injections:\n" + fine_entry + "  - {type: note, target: {section: '9'}}\n",
                     "injections", 1, "section", "target section not found: 9"},
-        WarningCase{"unknown_type", "injections:\n" + fine_entry + fine_entry + "  - {type: x, target: {section: '1'}}\n",
-                    "injections", 2, "type", "unsupported injection type: x"},
+        WarningCase{"unknown_type",
+                    "injections:\n" + fine_entry + fine_entry + "  - {type: x, target: {section: '1'}}\n", "injections",
+                    2, "type", "unsupported injection type: x"},
         WarningCase{"unknown_selector", "injections:\n  - {type: note, target: {section: '1', colour: red}}\n",
                     "injections", 0, "target", "unsupported target selector key(s): colour"},
         WarningCase{"block_past_the_end", "injections:\n  - {type: note, target: {section: '1', after_block: 7}}\n",

@@ -50,17 +50,12 @@ TEST_P(NestingScanTest, FindsTheBracketThatReachesTheDepth) {
 INSTANTIATE_TEST_SUITE_P(
     Nesting, NestingScanTest,
     ::testing::Values(
-        ScanCase{"value_of_a_key", "a: [[[[", 7},
-        ScanCase{"top_level", "[[[[", 4},
-        ScanCase{"brackets_and_braces", "a: [{[{", 7, '}'},
-        ScanCase{"deeper_than_the_depth", "a: [[[[[[[[", 7},
-        ScanCase{"on_the_line_after_its_key", "a:\n  [[[[", 9},
-        ScanCase{"sequence_entries", "- - [[[[", 8},
-        ScanCase{"explicit_key", "? [[[[", 6},
-        ScanCase{"after_a_document_marker", "--- [[[[", 8},
+        ScanCase{"value_of_a_key", "a: [[[[", 7}, ScanCase{"top_level", "[[[[", 4},
+        ScanCase{"brackets_and_braces", "a: [{[{", 7, '}'}, ScanCase{"deeper_than_the_depth", "a: [[[[[[[[", 7},
+        ScanCase{"on_the_line_after_its_key", "a:\n  [[[[", 9}, ScanCase{"sequence_entries", "- - [[[[", 8},
+        ScanCase{"explicit_key", "? [[[[", 6}, ScanCase{"after_a_document_marker", "--- [[[[", 8},
         ScanCase{"after_an_anchor_and_a_tag", "a: &x !t [[[[", 13},
-        ScanCase{"over_several_lines", "a: [\n  [\n  [\n  [", 16},
-        ScanCase{"byte_order_mark", "\xEF\xBB\xBF[[[[", 7},
+        ScanCase{"over_several_lines", "a: [\n  [\n  [\n  [", 16}, ScanCase{"byte_order_mark", "\xEF\xBB\xBF[[[[", 7},
         ScanCase{"after_closed_collections", "a: [[[]]]\nb: [[[[", 17},
         ScanCase{"after_quoted_scalars_in_flow", "[\"]]\", ']]', [[[", 16},
         ScanCase{"after_a_plain_scalar_holding_a_quote", "[a'b, [[[", 9},
@@ -83,14 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"followed_by_a_bare_carriage_return", "[[[[\r[", 4, ']', std::nullopt},
         ScanCase{"followed_by_a_bracket_inside_a_plain_scalar", "[[[[a'[}'", 4, ']', std::nullopt},
         // Not nested that deep.
-        ScanCase{"three_levels", "a: [[[]]]", std::nullopt},
-        ScanCase{"closed_in_between", "[[[]]][[[", std::nullopt},
+        ScanCase{"three_levels", "a: [[[]]]", std::nullopt}, ScanCase{"closed_in_between", "[[[]]][[[", std::nullopt},
         // Brackets that are no collections.
         ScanCase{"in_quoted_scalars", "a: \"[[[[\"\nb: '[[[['\nc: \"x\n  [[[[\"", std::nullopt},
         ScanCase{"in_a_literal_scalar", "a: |\n  [[[[\nb: 1", std::nullopt},
         ScanCase{"in_a_comment", "a: 1 # [[[[\n# [[[[", std::nullopt},
-        ScanCase{"in_a_plain_scalar", "a: x [[[[", std::nullopt},
-        ScanCase{"in_a_plain_key", "a[[[[: 1", std::nullopt},
+        ScanCase{"in_a_plain_scalar", "a: x [[[[", std::nullopt}, ScanCase{"in_a_plain_key", "a[[[[: 1", std::nullopt},
         // Not certain: a scalar on its own line may go on below at any
         // indentation but the first column, where the scan starts afresh.
         ScanCase{"below_a_plain_scalar_of_unknown_parent", "a:\n  x\n  [[[[\nb: 1", std::nullopt},
@@ -188,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         PassedLimitCase{"followed_by_a_comment", "a: 1\nx: " + repeated("[", 1200) + " # c\n", too_deep_at(2, 1003)},
         PassedLimitCase{"after_a_multibyte_character", "\xC3\xA9: " + repeated("{", 1200) + repeated("}", 1200),
                         too_deep_at(1, 1003)},
-        PassedLimitCase{"after_a_line_the_scan_cannot_read",
-                        "a:\n\tb\nx: " + repeated("[", 1200) + repeated("]", 1200), too_deep_at(3, 1003)},
+        PassedLimitCase{"after_a_line_the_scan_cannot_read", "a:\n\tb\nx: " + repeated("[", 1200) + repeated("]", 1200),
+                        too_deep_at(3, 1003)},
         PassedLimitCase{"followed_by_a_bare_carriage_return", "x: " + repeated("[", 1200) + repeated("]", 1200) + "\r",
                         too_deep_at(1, 1003)}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -220,16 +213,14 @@ const std::string brackets = repeated("[", 1200);
 
 INSTANTIATE_TEST_SUITE_P(
     Scalars, BracketTextTest,
-    ::testing::Values(BracketTextCase{"literal_scalar", "|\n      " + brackets + "\n      " + brackets + "\n",
-                                      brackets + "\n" + brackets + "\n"},
-                      BracketTextCase{"folded_scalar", ">-\n      " + brackets + "\n\n        {{{{\n",
-                                      brackets + "\n\n  {{{{"},
-                      BracketTextCase{"double_quoted", "\"" + brackets + "\n      " + brackets + "\"\n",
-                                      brackets + " " + brackets},
-                      BracketTextCase{"single_quoted", "'it''s " + brackets + "'\n", "it's " + brackets},
-                      BracketTextCase{"plain", "x " + brackets + "\n      " + brackets + "\n",
-                                      "x " + brackets + " " + brackets},
-                      BracketTextCase{"after_a_comment", "a # " + brackets + "\n", "a"}),
+    ::testing::Values(
+        BracketTextCase{"literal_scalar", "|\n      " + brackets + "\n      " + brackets + "\n",
+                        brackets + "\n" + brackets + "\n"},
+        BracketTextCase{"folded_scalar", ">-\n      " + brackets + "\n\n        {{{{\n", brackets + "\n\n  {{{{"},
+        BracketTextCase{"double_quoted", "\"" + brackets + "\n      " + brackets + "\"\n", brackets + " " + brackets},
+        BracketTextCase{"single_quoted", "'it''s " + brackets + "'\n", "it's " + brackets},
+        BracketTextCase{"plain", "x " + brackets + "\n      " + brackets + "\n", "x " + brackets + " " + brackets},
+        BracketTextCase{"after_a_comment", "a # " + brackets + "\n", "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

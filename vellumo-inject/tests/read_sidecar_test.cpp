@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
     Precedence, ListSourceTest,
     ::testing::Values(
         ListSourceCase{"render_and_metadata_only", "render:\n  theme: x\nmetadata:\n  author: me\n", {}, {}},
-        ListSourceCase{"empty_text", "", {}, {}},
-        ListSourceCase{"comments_only", "# nothing here\n", {}, {}},
+        ListSourceCase{"empty_text", "", {}, {}}, ListSourceCase{"comments_only", "# nothing here\n", {}, {}},
         ListSourceCase{"root_is_sequence", "- type: note\n", {}, {}},
         ListSourceCase{"root_is_scalar", "just text\n", {}, {}},
         ListSourceCase{"top_level_lists",
@@ -68,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {}},
         ListSourceCase{"structure_not_a_mapping", "structure: [injections]\n", {}, {}},
         ListSourceCase{"structure_null", "structure:\n", {}, {}},
-        ListSourceCase{"quoted_top_level_key", "\"injections\": [{type: note, target: {section: '1'}}]\n", {"note"}, {}},
+        ListSourceCase{"quoted_top_level_key",
+                       "\"injections\": [{type: note, target: {section: '1'}}]\n",
+                       {"note"},
+                       {}},
         ListSourceCase{"tagged_root_and_structure",
                        "!config\nstructure: !part\n  injections: !list [{type: note, target: !t {section: '1'}}]\n",
                        {"note"},
@@ -128,8 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeErrorCase{"reclassify_string", "reclassify: x\n", "invalid type: string \"x\", expected a sequence"},
         DecodeErrorCase{"injections_decoded_first", "reclassify: 1\ninjections: 2\n",
                         "invalid type: integer `2`, expected a sequence"},
-        DecodeErrorCase{"entry_string", "injections: [x]\n", "invalid type: string \"x\", expected struct InjectionSpec"},
-        DecodeErrorCase{"entry_sequence", "injections: [[a]]\n", "invalid type: sequence, expected struct InjectionSpec"},
+        DecodeErrorCase{"entry_string", "injections: [x]\n",
+                        "invalid type: string \"x\", expected struct InjectionSpec"},
+        DecodeErrorCase{"entry_sequence", "injections: [[a]]\n",
+                        "invalid type: sequence, expected struct InjectionSpec"},
         DecodeErrorCase{"entry_null", "injections: [~]\n", "missing field `type`"},
         DecodeErrorCase{"entry_without_type", "injections: [{target: {section: '1'}}]\n", "missing field `type`"},
         DecodeErrorCase{"entry_without_target", "injections: [{type: note}]\n", "missing field `target`"},
@@ -157,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "invalid type: map, expected a string"},
         DecodeErrorCase{"text_integer", with_field("text: 5"), "invalid type: integer `5`, expected a string"},
         DecodeErrorCase{"width_unquoted", with_field("width: 300"), "invalid type: integer `300`, expected a string"},
-        DecodeErrorCase{"first_bad_field_in_file_order",
-                        "injections: [{text: 1, type: ~, target: {section: '1'}}]\n",
+        DecodeErrorCase{"first_bad_field_in_file_order", "injections: [{text: 1, type: ~, target: {section: '1'}}]\n",
                         "invalid type: integer `1`, expected a string"},
         DecodeErrorCase{"position_negative", with_target("{section: '1', after_paragraph: -1}"),
                         "invalid value: integer `-1`, expected usize"},
@@ -257,9 +260,8 @@ TEST_P(PositionTest, DecodesAsPosition) {
 INSTANTIATE_TEST_SUITE_P(Scalars, PositionTest,
                          ::testing::Values(PositionCase{"decimal", "2", 2}, PositionCase{"plus_sign", "+3", 3},
                                            PositionCase{"leading_zeros", "007", 7},
-                                           PositionCase{"hexadecimal", "0x1F", 31},
-                                           PositionCase{"octal", "0o17", 15}, PositionCase{"binary", "0b101", 5},
-                                           PositionCase{"minus_zero", "-0", 0},
+                                           PositionCase{"hexadecimal", "0x1F", 31}, PositionCase{"octal", "0o17", 15},
+                                           PositionCase{"binary", "0b101", 5}, PositionCase{"minus_zero", "-0", 0},
                                            PositionCase{"largest", "18446744073709551615", 18446744073709551615ULL},
                                            PositionCase{"custom_tag_on_plain", "!pos 4", 4},
                                            PositionCase{"tilde", "~", std::nullopt},
@@ -331,7 +333,8 @@ TEST(ReadSidecarTest, DecodesEveryField) {
     expected.csv = "a,b";
     expected.data_source = "1,2";
     expected.columns = std::vector<std::string>{"C"};
-    expected.render_hints = YamlValue(YamlValue::Mapping{{YamlValue(std::string("zoom")), YamlValue(std::uint64_t{2})}});
+    expected.render_hints =
+        YamlValue(YamlValue::Mapping{{YamlValue(std::string("zoom")), YamlValue(std::uint64_t{2})}});
     expected.target.section = "2.1";
     expected.target.prepend = true;
     expected.target.before_paragraph = 0;
@@ -393,12 +396,10 @@ TEST(ReadSidecarTest, CollectsOtherTargetKeysSortedWithTheirValues) {
 }
 
 TEST(ReadSidecarTest, RenderHintsKeepEveryKindOfValueWithTagsLookedThroughAndAliasesCopied) {
-    auto root = read_sidecar(with_field(
-        "render_hints: {a: &x !t [1, -2, 2.5, 'q', true, ~], b: *x, 3: {k: !!str 7}}"));
+    auto root = read_sidecar(with_field("render_hints: {a: &x !t [1, -2, 2.5, 'q', true, ~], b: *x, 3: {k: !!str 7}}"));
     ASSERT_TRUE(root.has_value()) << root.error().causes.at(0);
-    const YamlValue list(YamlValue::Sequence{YamlValue(std::uint64_t{1}), YamlValue(std::int64_t{-2}),
-                                             YamlValue(2.5), YamlValue(std::string("q")), YamlValue(true),
-                                             YamlValue()});
+    const YamlValue list(YamlValue::Sequence{YamlValue(std::uint64_t{1}), YamlValue(std::int64_t{-2}), YamlValue(2.5),
+                                             YamlValue(std::string("q")), YamlValue(true), YamlValue()});
     const YamlValue expected(YamlValue::Mapping{
         {YamlValue(std::string("a")), list},
         {YamlValue(std::string("b")), list},

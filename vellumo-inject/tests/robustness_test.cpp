@@ -39,14 +39,15 @@ std::string extract_cause(const std::string& yaml) {
 }
 
 TEST(RobustnessTest, AliasExpansionInRenderHintsFailsClearly) {
-    const auto cause = extract_cause(billion_laughs() +
-                                     "injections: [{type: code, code: x, render_hints: {h: *l9}, target: {section: '1'}}]\n");
+    const auto cause = extract_cause(
+        billion_laughs() + "injections: [{type: code, code: x, render_hints: {h: *l9}, target: {section: '1'}}]\n");
     EXPECT_TRUE(cause.starts_with("aliases expand the sidecar beyond ")) << cause;
     EXPECT_TRUE(cause.ends_with(" decoded values")) << cause;
 }
 
 TEST(RobustnessTest, AliasExpansionInTargetsFailsClearly) {
-    const auto cause = extract_cause(billion_laughs() + "injections: [{type: note, target: {section: '1', colour: *l9}}]\n");
+    const auto cause =
+        extract_cause(billion_laughs() + "injections: [{type: note, target: {section: '1', colour: *l9}}]\n");
     EXPECT_TRUE(cause.starts_with("aliases expand the sidecar beyond ")) << cause;
 }
 
@@ -69,7 +70,8 @@ TEST(RobustnessTest, AliasedLongTextRepeatedFailsOnTheTextBound) {
 
 TEST(RobustnessTest, HonestAliasesAreDecoded) {
     std::string yaml = "hints: &h {zoom: 2, tags: [a, b]}\ntext: &t \"" + std::string(1000, 'y') + "\"\ninjections:\n";
-    for (int i = 0; i < 1000; ++i) yaml += "  - {type: paragraph, text: *t, render_hints: *h, target: {section: '1'}}\n";
+    for (int i = 0; i < 1000; ++i)
+        yaml += "  - {type: paragraph, text: *t, render_hints: *h, target: {section: '1'}}\n";
     auto root = read_sidecar(yaml);
     ASSERT_TRUE(root.has_value()) << root.error().causes.at(0);
     EXPECT_EQ(root->injections.size(), 1000u);
@@ -97,7 +99,8 @@ TEST(RobustnessTest, DeepNestingOfEveryKindFailsToParse) {
         ASSERT_FALSE(root.has_value());
         EXPECT_EQ(root.error().message, "failed to parse sidecar YAML");
         ASSERT_EQ(root.error().causes.size(), 1u);
-        EXPECT_TRUE(root.error().causes[0].ends_with("collections nested too deeply (the YAML reader stops at 500 levels)"))
+        EXPECT_TRUE(
+            root.error().causes[0].ends_with("collections nested too deeply (the YAML reader stops at 500 levels)"))
             << root.error().causes[0];
     }
 }
@@ -131,17 +134,19 @@ TEST(RobustnessTest, RandomPrintableTextNeverCrashes) {
 // one by one with the public functions on a plain vector.
 TEST(RobustnessTest, ManyEntriesOnOneLongSectionMatchOneByOnePlacement) {
     ast::NodeList blocks;
-    for (int i = 0; i < 300; ++i) blocks.push_back(i % 3 == 0 ? bullet_list("b" + std::to_string(i)) : paragraph("b" + std::to_string(i)));
+    for (int i = 0; i < 300; ++i)
+        blocks.push_back(i % 3 == 0 ? bullet_list("b" + std::to_string(i)) : paragraph("b" + std::to_string(i)));
     const auto base = document({section("1", blocks)});
 
     std::mt19937 random(3);
-    const std::string selectors[] = {"prepend: true", "after_paragraph: ", "before_paragraph: ", "after_list: ",
-                                     "after_block: ", ""};
+    const std::string selectors[] = {"prepend: true", "after_paragraph: ", "before_paragraph: ",
+                                     "after_list: ",  "after_block: ",     ""};
     std::string yaml = "injections:\n";
     for (int i = 0; i < 2000; ++i) {
         std::string selector = selectors[random() % 6];
         if (selector.ends_with(": ")) selector += std::to_string(random() % 400);
-        yaml += "  - {type: paragraph, text: t, target: {section: '1'" + (selector.empty() ? "" : ", " + selector) + "}}\n";
+        yaml +=
+            "  - {type: paragraph, text: t, target: {section: '1'" + (selector.empty() ? "" : ", " + selector) + "}}\n";
     }
     std::ostringstream warnings;
     auto injected = inject_sidecar(base, yaml, false, warnings);

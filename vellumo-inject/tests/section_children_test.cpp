@@ -46,7 +46,8 @@ TEST(ChunkedChildrenTest, MatchesAPlainVectorUnderRandomEdits) {
             case 1: {
                 // Inserts cluster near the front, as repeated prepends and
                 // after_paragraph = 0 entries do.
-                const std::size_t position = random() % 3 == 0 ? random() % (size + 1) : random() % std::min<std::size_t>(size + 1, 4);
+                const std::size_t position =
+                    random() % 3 == 0 ? random() % (size + 1) : random() % std::min<std::size_t>(size + 1, 4);
                 auto node = random_block(random, serial++);
                 chunked.insert(position, node);
                 reference.insert(position, std::move(node));
@@ -61,7 +62,8 @@ TEST(ChunkedChildrenTest, MatchesAPlainVectorUnderRandomEdits) {
             default: {
                 if (size == 0) break;
                 const std::size_t first = random() % size;
-                const std::size_t length = random() % 8 == 0 ? random() % (size - first) : random() % std::min<std::size_t>(size - first, 3);
+                const std::size_t length =
+                    random() % 8 == 0 ? random() % (size - first) : random() % std::min<std::size_t>(size - first, 3);
                 ASSERT_EQ(ids(chunked.take(first, first + length)), ids(reference.take(first, first + length)))
                     << "step " << step;
             }

@@ -69,27 +69,29 @@ const std::string block_sidecar =
 
 INSTANTIATE_TEST_SUITE_P(
     Places, KeyPlaceTest,
-    ::testing::Values(
-        KeyPlaceCase{"reclassify_entry", block_sidecar, "reclassify", 0, "", 3, 5},
-        KeyPlaceCase{"reclassify_type", block_sidecar, "reclassify", 0, "type", 3, 5},
-        KeyPlaceCase{"reclassify_target", block_sidecar, "reclassify", 0, "target", 4, 5},
-        KeyPlaceCase{"reclassify_section", block_sidecar, "reclassify", 0, "section", 5, 7},
-        KeyPlaceCase{"reclassify_start", block_sidecar, "reclassify", 0, "start_block", 6, 7},
-        KeyPlaceCase{"reclassify_end", block_sidecar, "reclassify", 0, "end_block", 7, 7},
-        KeyPlaceCase{"injection_id", block_sidecar, "injections", 0, "id", 9, 5},
-        KeyPlaceCase{"injection_type", block_sidecar, "injections", 0, "type", 10, 5},
-        KeyPlaceCase{"flow_target_section", block_sidecar, "injections", 0, "section", 12, 14},
-        KeyPlaceCase{"flow_target_position", block_sidecar, "injections", 0, "after_block", 12, 30},
-        KeyPlaceCase{"wide_indent_entry", block_sidecar, "injections", 1, "type", 13, 7},
-        KeyPlaceCase{"tagged_position", block_sidecar, "injections", 1, "after_paragraph", 16, 9},
-        KeyPlaceCase{"columns_count_characters", "injections:\n  - {title: \"é ü\", type: note, target: {section: '1'}}\n",
-                     "injections", 0, "type", 2, 20},
-        KeyPlaceCase{"byte_order_mark_is_no_column", "\xEF\xBB\xBFinjections: [{type: note, target: {section: '1'}}]\n",
-                     "injections", 0, "type", 1, 15},
-        KeyPlaceCase{"structure_lists", "structure:\n  injections:\n    - type: note\n      target: {section: '1'}\n",
-                     "injections", 0, "target", 4, 7},
-        KeyPlaceCase{"crlf_lines", "injections:\r\n  - type: note\r\n    target: {section: '1'}\r\n", "injections", 0,
-                     "target", 3, 5}));
+    ::testing::Values(KeyPlaceCase{"reclassify_entry", block_sidecar, "reclassify", 0, "", 3, 5},
+                      KeyPlaceCase{"reclassify_type", block_sidecar, "reclassify", 0, "type", 3, 5},
+                      KeyPlaceCase{"reclassify_target", block_sidecar, "reclassify", 0, "target", 4, 5},
+                      KeyPlaceCase{"reclassify_section", block_sidecar, "reclassify", 0, "section", 5, 7},
+                      KeyPlaceCase{"reclassify_start", block_sidecar, "reclassify", 0, "start_block", 6, 7},
+                      KeyPlaceCase{"reclassify_end", block_sidecar, "reclassify", 0, "end_block", 7, 7},
+                      KeyPlaceCase{"injection_id", block_sidecar, "injections", 0, "id", 9, 5},
+                      KeyPlaceCase{"injection_type", block_sidecar, "injections", 0, "type", 10, 5},
+                      KeyPlaceCase{"flow_target_section", block_sidecar, "injections", 0, "section", 12, 14},
+                      KeyPlaceCase{"flow_target_position", block_sidecar, "injections", 0, "after_block", 12, 30},
+                      KeyPlaceCase{"wide_indent_entry", block_sidecar, "injections", 1, "type", 13, 7},
+                      KeyPlaceCase{"tagged_position", block_sidecar, "injections", 1, "after_paragraph", 16, 9},
+                      KeyPlaceCase{"columns_count_characters",
+                                   "injections:\n  - {title: \"é ü\", type: note, target: {section: '1'}}\n",
+                                   "injections", 0, "type", 2, 20},
+                      KeyPlaceCase{"byte_order_mark_is_no_column",
+                                   "\xEF\xBB\xBFinjections: [{type: note, target: {section: '1'}}]\n", "injections", 0,
+                                   "type", 1, 15},
+                      KeyPlaceCase{"structure_lists",
+                                   "structure:\n  injections:\n    - type: note\n      target: {section: '1'}\n",
+                                   "injections", 0, "target", 4, 7},
+                      KeyPlaceCase{"crlf_lines", "injections:\r\n  - type: note\r\n    target: {section: '1'}\r\n",
+                                   "injections", 0, "target", 3, 5}));
 
 // ---------------------------------------------------------------------------
 // The bytes of position numbers: only what spells the number, and only where
@@ -141,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "  - {type: note, target: {section: '1', after_block: *n}}\n",
                    "after_block", 2, std::nullopt},
         DigitsCase{"anchored_once", with_target("      after_block: &n 2\n"), "after_block", 2, "2"},
-        DigitsCase{"last_of_two", with_target("      after_block: 1\n      after_block: 4\n"), "after_block", 4,
-                   "4"},
+        DigitsCase{"last_of_two", with_target("      after_block: 1\n      after_block: 4\n"), "after_block", 4, "4"},
         DigitsCase{"flow", "injections: [{type: note, target: {section: '1', start_block: 3, end_block: 9}}]",
                    "end_block", 9, "9"}));
 
@@ -169,8 +170,9 @@ TEST(SidecarOutlineTest, EntriesOfTheWrongShapeStillHaveTheirPlace) {
 
 // The outline reads the values the injector reads.
 TEST(SidecarOutlineTest, AgreesWithTheInjectorsReader) {
-    const std::string yaml = block_sidecar + "  - type: warning\n    level: CAUTION\n    target:\n"
-                                             "      section: '3'\n      prepend: true\n      after_note: 0\n";
+    const std::string yaml = block_sidecar +
+                             "  - type: warning\n    level: CAUTION\n    target:\n"
+                             "      section: '3'\n      prepend: true\n      after_note: 0\n";
     const auto outline = outline_sidecar(yaml);
     const auto read = read_sidecar(yaml);
     ASSERT_TRUE(outline.has_value());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "find_section.hpp"
 #include "placement_rules.hpp"
 #include "printed_warnings.hpp"
@@ -114,9 +113,9 @@ TEST(FindSectionTest, ReturnsAReferenceIntoTheTree) {
 // Section 2.2. with nine blocks: two lists, three paragraphs, a figure and
 // three admonitions, of which "note" and "Note" are notes.
 ast::SectionNode mixed_section() {
-    return section("2.2.", {bullet_list("L0"), paragraph("P0"), figure("F0"), paragraph("P1"),
-                            admonition("N0", "note"), admonition("I0", "info"), admonition("W0", "WARNING"),
-                            admonition("N1", "Note"), ordered_list("L1"), paragraph("P2")});
+    return section("2.2.", {bullet_list("L0"), paragraph("P0"), figure("F0"), paragraph("P1"), admonition("N0", "note"),
+                            admonition("I0", "info"), admonition("W0", "WARNING"), admonition("N1", "Note"),
+                            ordered_list("L1"), paragraph("P2")});
 }
 
 struct PlacementCase {
@@ -143,8 +142,7 @@ TEST_P(PlacementTest, StrictPlacesOrFailsWithoutChange) {
     auto target_section = mixed_section();
     PrintedWarnings warnings;
     VectorChildren children(target_section.children);
-    auto result =
-        place_at_target({children, target_section.number}, paragraph("NEW"), param.target, true, warnings);
+    auto result = place_at_target({children, target_section.number}, paragraph("NEW"), param.target, true, warnings);
     if (param.problem.empty()) {
         ASSERT_TRUE(result.has_value()) << result.error().message;
         EXPECT_EQ(ids(target_section.children), param.expected);
@@ -264,16 +262,19 @@ TEST_P(EmptySectionTest, CountedSelectorsMissWhilePrependAndAppendWork) {
 
 INSTANTIATE_TEST_SUITE_P(
     Selectors, EmptySectionTest,
-    ::testing::Values(EmptySectionCase{"prepend", {.section = "3", .prepend = true}, ""},
-                      EmptySectionCase{"append", {.section = "3"}, ""},
-                      EmptySectionCase{"after_block", {.section = "3", .after_block = 0},
-                                       "after_block=0 is out of range for section '3' with 0 child blocks"},
-                      EmptySectionCase{"before_paragraph", {.section = "3", .before_paragraph = 0},
-                                       "target paragraph #0 not found in section 3"},
-                      EmptySectionCase{"after_list", {.section = "3", .after_list = 0},
-                                       "target list #0 not found in section 3"},
-                      EmptySectionCase{"after_note", {.section = "3", .after_note = 0},
-                                       "target note admonition #0 not found in section 3"}),
+    ::testing::Values(
+        EmptySectionCase{"prepend", {.section = "3", .prepend = true}, ""},
+        EmptySectionCase{"append", {.section = "3"}, ""},
+        EmptySectionCase{"after_block",
+                         {.section = "3", .after_block = 0},
+                         "after_block=0 is out of range for section '3' with 0 child blocks"},
+        EmptySectionCase{"before_paragraph",
+                         {.section = "3", .before_paragraph = 0},
+                         "target paragraph #0 not found in section 3"},
+        EmptySectionCase{"after_list", {.section = "3", .after_list = 0}, "target list #0 not found in section 3"},
+        EmptySectionCase{"after_note",
+                         {.section = "3", .after_note = 0},
+                         "target note admonition #0 not found in section 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlaceAtTargetTest, AfterNoteSkipsOtherLevelsAndIgnoresCase) {

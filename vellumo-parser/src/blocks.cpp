@@ -43,23 +43,12 @@ Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t fir
 
         Result<BlockRead> block;
         switch (*start) {
-        case BlockStart::blank:
-            ++index;
-            continue;
-        case BlockStart::heading:
-            content.end = index;
-            return content;
-        case BlockStart::indented:
-            return fail_at_line(index, messages::source::paragraph_indented);
-        case BlockStart::ordered_list:
-            block = read_ordered_list(body, index, number, lists++);
-            break;
-        case BlockStart::bullet_list:
-            block = read_bullet_list(body, index, number, lists++);
-            break;
-        case BlockStart::paragraph:
-            block = read_paragraph(body, index, number, paragraphs++);
-            break;
+            case BlockStart::blank: ++index; continue;
+            case BlockStart::heading: content.end = index; return content;
+            case BlockStart::indented: return fail_at_line(index, messages::source::paragraph_indented);
+            case BlockStart::ordered_list: block = read_ordered_list(body, index, number, lists++); break;
+            case BlockStart::bullet_list: block = read_bullet_list(body, index, number, lists++); break;
+            case BlockStart::paragraph: block = read_paragraph(body, index, number, paragraphs++); break;
         }
         if (!block) return forward_error(std::move(block));
         content.blocks.push_back(std::move(block->node));
@@ -113,11 +102,9 @@ namespace {
                                                const BulletRecord* previous) {
     const std::size_t indentation = bullet.group(1).size();
     if (indentation % 2 != 0) return fail_at_line(index, messages::source::bullet_indentation);
-    if (indentation > 2 * max_bullet_level)
-        return fail_at_line(index, messages::source::bullet_too_deep);
+    if (indentation > 2 * max_bullet_level) return fail_at_line(index, messages::source::bullet_too_deep);
     const std::size_t level = indentation / 2;
-    if (previous && level > previous->level + 1)
-        return fail_at_line(index, messages::source::bullet_jump);
+    if (previous && level > previous->level + 1) return fail_at_line(index, messages::source::bullet_jump);
     return BulletRecord{text::trim(bullet.group(2)), level, index};
 }
 
@@ -147,8 +134,8 @@ std::size_t count_items(std::span<const BulletRecord> records, std::size_t level
 
 }  // namespace
 
-Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, std::size_t level,
-                                       std::size_t position, const BulletListOwner& owner) {
+Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, std::size_t level, std::size_t position,
+                                       const BulletListOwner& owner) {
     BulletItems built{.items = ast::ItemList(ast::ArenaAllocator<ast::ListItemNode>(owner.body.arena))};
     built.items.reserve(count_items(records, level, position));
     while (position < records.size()) {
@@ -170,8 +157,7 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
     return built;
 }
 
-Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std::string_view number,
-                                   std::size_t list) {
+Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std::string_view number, std::size_t list) {
     auto records = read_records(body, first);
     if (!records) return forward_error(std::move(records));
     auto items = build_bullet_items(*records, 0, 0, BulletListOwner{body, number, list});
@@ -201,8 +187,7 @@ Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std
 
         auto written = parse_decimal((*item)->group(1));
         if (!written) return forward_error(std::move(written));
-        if (*written != expected)
-            return fail_at_line(index, messages::source::list_jump, expected, *written);
+        if (*written != expected) return fail_at_line(index, messages::source::list_jump, expected, *written);
         const std::size_t position = items.size();
         items.push_back({body.text_of(text::trim((*item)->group(2))), {}, ordered_item_id(number, list, position)});
         ++expected;

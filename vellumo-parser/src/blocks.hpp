@@ -61,7 +61,7 @@ struct BulletListOwner {
 };
 
 struct BulletItems {
-    ast::ItemList items;  // in the document's arena
+    ast::ItemList items;       // in the document's arena
     std::size_t position = 0;  // the first record not consumed
 };
 

@@ -31,10 +31,8 @@ std::size_t end_of_paragraph(const SourceLines& lines, std::size_t index, std::s
 [[nodiscard]] Result<void> check_title_paragraph(const SourceLines& lines, std::size_t first, std::size_t end) {
     if (first == end) return fail(ErrorKind::source_rule, messages::source::missing_title);
     for (std::size_t index = first; index < end; ++index)
-        if (begins_with_space(lines[index]))
-            return fail(ErrorKind::source_rule, messages::source::title_indented);
-    if (end - first > 2)
-        return fail(ErrorKind::source_rule, messages::source::title_too_long);
+        if (begins_with_space(lines[index])) return fail(ErrorKind::source_rule, messages::source::title_indented);
+    if (end - first > 2) return fail(ErrorKind::source_rule, messages::source::title_too_long);
     return {};
 }
 
@@ -90,8 +88,7 @@ const KnownKey* find_known_key(std::string_view key) {
 
 [[nodiscard]] Result<void> add_entry(ast::TextMap& metadata, std::string_view key, std::string_view value,
                                      std::size_t index) {
-    if (value.empty())
-        return fail_at_line(index, messages::source::empty_metadata, key);
+    if (value.empty()) return fail_at_line(index, messages::source::empty_metadata, key);
     const KnownKey* known = find_known_key(key);
     if (!known) return fail_at_line(index, messages::source::unknown_metadata, key);
     const bool inserted = metadata.try_emplace(std::string(known->stored), value).second;
@@ -114,8 +111,7 @@ std::optional<std::string_view> present_value(const ast::TextMap& metadata, cons
 }
 
 [[nodiscard]] Result<void> validate_cover(const ast::TextMap& metadata, const Patterns& patterns) {
-    if (!present_value(metadata, "Author"))
-        return fail(ErrorKind::source_rule, messages::source::missing_author);
+    if (!present_value(metadata, "Author")) return fail(ErrorKind::source_rule, messages::source::missing_author);
     const auto version = present_value(metadata, "Version");
     if (!version) return fail(ErrorKind::source_rule, messages::source::missing_version);
     auto version_ok = matches(patterns.version, *version);
@@ -124,8 +120,7 @@ std::optional<std::string_view> present_value(const ast::TextMap& metadata, cons
     if (const auto language = metadata.find("Language"); language != metadata.end()) {
         auto language_ok = matches(patterns.language, language->second);
         if (!language_ok) return forward_error(std::move(language_ok));
-        if (!*language_ok)
-            return fail(ErrorKind::source_rule, messages::source::language_format);
+        if (!*language_ok) return fail(ErrorKind::source_rule, messages::source::language_format);
     }
     return {};
 }
@@ -148,8 +143,7 @@ Result<ast::TextMap> read_cover_lines(const SourceLines& lines, std::size_t firs
     for (std::size_t index = first; index < end; ++index) {
         const std::string_view line = lines[index];
         if (text::is_blank(line)) continue;
-        if (!begins_with_space(line))
-            return fail_at_line(index, messages::source::cover_line_unindented);
+        if (!begins_with_space(line)) return fail_at_line(index, messages::source::cover_line_unindented);
         // Not blank, so something other than a space follows the indentation.
         const std::string_view rest = line.substr(line.find_first_not_of(' '));
         auto entry = match_on_line(patterns.cover_entry, rest, index);

@@ -52,8 +52,11 @@ Result<ast::Document> parse_document(ast::SharedText source) {
     // The tree's paragraph and list item texts are parts of the source, and
     // its lists are in an arena of its own.
     const auto arena = std::make_shared<ast::Arena>();
-    const BodyView body{
-        .source = source, .arena = arena, .lines = lines, .start = boundary->body_start, .patterns = *patterns};
+    const BodyView body{.source = source,
+                        .arena = arena,
+                        .lines = lines,
+                        .start = boundary->body_start,
+                        .patterns = *patterns};
     auto sections = parse_body(body);
     if (!sections) return forward_error(std::move(sections));
 

@@ -58,15 +58,29 @@ struct CodePointRange {
 };
 
 constexpr std::array<CodePointRange, 10> white_space_ranges{{
-    {0x09, 0x0D}, {0x20, 0x20}, {0x85, 0x85}, {0xA0, 0xA0}, {0x1680, 0x1680},
-    {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
+    {0x09, 0x0D},
+    {0x20, 0x20},
+    {0x85, 0x85},
+    {0xA0, 0xA0},
+    {0x1680, 0x1680},
+    {0x2000, 0x200A},
+    {0x2028, 0x2029},
+    {0x202F, 0x202F},
+    {0x205F, 0x205F},
+    {0x3000, 0x3000},
 }};
 
 // White space without the vertical characters (line feed, vertical tab, form
 // feed, carriage return, U+0085, U+2028, U+2029).
 constexpr std::array<CodePointRange, 8> horizontal_white_space_ranges{{
-    {0x09, 0x09}, {0x20, 0x20}, {0xA0, 0xA0}, {0x1680, 0x1680},
-    {0x2000, 0x200A}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
+    {0x09, 0x09},
+    {0x20, 0x20},
+    {0xA0, 0xA0},
+    {0x1680, 0x1680},
+    {0x2000, 0x200A},
+    {0x202F, 0x202F},
+    {0x205F, 0x205F},
+    {0x3000, 0x3000},
 }};
 
 constexpr char32_t last_code_point = 0x10FFFF;
@@ -358,12 +372,11 @@ Result<Patterns> Patterns::compile() {
     if (!version) return forward_error(std::move(version));
     auto language = Pattern::compile("language", language_pattern_text);
     if (!language) return forward_error(std::move(language));
-    return Patterns{*std::move(heading), *std::move(bullet),  *std::move(ordered_item),
+    return Patterns{*std::move(heading),     *std::move(bullet),  *std::move(ordered_item),
                     *std::move(cover_entry), *std::move(version), *std::move(language)};
 }
 
-Result<std::optional<PatternMatch>> match_on_line(const Pattern& pattern, std::string_view subject,
-                                                  std::size_t index) {
+Result<std::optional<PatternMatch>> match_on_line(const Pattern& pattern, std::string_view subject, std::size_t index) {
     auto match = pattern.match(subject);
     if (!match) return fail(Error(match.error().kind, line_message(index, match.error().message)));
     return match;

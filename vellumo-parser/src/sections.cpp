@@ -61,8 +61,7 @@ std::string dotted(const SectionComponents& components) {
         // Siblings count up by one from 0 or 1, so the previous one is never the
         // largest 64-bit value.
         const std::uint64_t expected = *previous_sibling + 1;
-        if (last != expected)
-            return fail_at_line(index, messages::source::section_jump, expected, last);
+        if (last != expected) return fail_at_line(index, messages::source::section_jump, expected, last);
         return {};
     }
     if (top_level && last > 1) return fail_at_line(index, messages::source::first_section);

@@ -4,15 +4,15 @@
 #include <utility>
 
 #include "parser_test_support.hpp"
-#include "vellumo/test_support/texts.hpp"
 #include "vellumo/parser.hpp"
+#include "vellumo/test_support/texts.hpp"
 
 namespace vellumo::parser {
 namespace {
 
+using test_support::with_front_matter;
 using testing::outline;
 using testing::parse_error;
-using test_support::with_front_matter;
 
 struct ErrorCase {
     std::string name;

@@ -26,9 +26,11 @@ TEST(Decimal, Errors) {
     const std::pair<std::string, std::string> cases[] = {
         {"18446744073709551616", "number too large to fit in target type"},
         {"99999999999999999999", "number too large to fit in target type"},
-        {"\xd9\xa1", "invalid digit found in string"},           // ARABIC-INDIC DIGIT ONE
-        {"1\xef\xbc\x92", "invalid digit found in string"},       // FULLWIDTH DIGIT TWO
-        {"\xe0\xa5\xa7" "99999999999999999999", "invalid digit found in string"},
+        {"\xd9\xa1", "invalid digit found in string"},       // ARABIC-INDIC DIGIT ONE
+        {"1\xef\xbc\x92", "invalid digit found in string"},  // FULLWIDTH DIGIT TWO
+        {"\xe0\xa5\xa7"
+         "99999999999999999999",
+         "invalid digit found in string"},
         {"99999999999999999999\xe0\xa5\xa7", "number too large to fit in target type"},
         {"", "cannot parse integer from empty string"},
     };

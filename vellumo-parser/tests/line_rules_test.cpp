@@ -3,15 +3,15 @@
 #include <string>
 
 #include "parser_test_support.hpp"
-#include "vellumo/test_support/texts.hpp"
 #include "vellumo/parser.hpp"
+#include "vellumo/test_support/texts.hpp"
 
 namespace vellumo::parser {
 namespace {
 
-using testing::parse_error;
 using test_support::repeated;
 using test_support::with_front_matter;
+using testing::parse_error;
 
 struct ErrorCase {
     std::string name;
@@ -53,9 +53,7 @@ TEST(LineRules, FirstFailingTestOfFirstFailingLineDecides) {
 
 TEST(LineRules, AcceptedLines) {
     const std::string cases[] = {
-        std::string(10'000, 'a'),
-        repeated("\xc3\xa9", 10'000),
-        repeated("\xf0\x9f\x98\x80", 10'000),
+        std::string(10'000, 'a'), repeated("\xc3\xa9", 10'000), repeated("\xf0\x9f\x98\x80", 10'000),
         "ends in a no-break space\xc2\xa0",  // only U+0020 counts as trailing whitespace
     };
     for (const auto& line : cases) {

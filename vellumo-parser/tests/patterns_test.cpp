@@ -59,12 +59,8 @@ TEST(Patterns, Bullet) {
 
 TEST(Patterns, OrderedItem) {
     const MatchCase cases[] = {
-        {"1) First", "1|First"},
-        {"012)  Padded", "012|Padded"},
-        {"\xd9\xa3) Arabic-Indic", "\xd9\xa3|Arabic-Indic"},
-        {"1. First", std::nullopt},
-        {"1)First", std::nullopt},
-        {" 1) Indented", std::nullopt},
+        {"1) First", "1|First"},    {"012)  Padded", "012|Padded"}, {"\xd9\xa3) Arabic-Indic", "\xd9\xa3|Arabic-Indic"},
+        {"1. First", std::nullopt}, {"1)First", std::nullopt},      {" 1) Indented", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(groups_of(patterns().ordered_item, c.subject), c.groups) << c.subject;
 }
@@ -84,15 +80,15 @@ TEST(Patterns, CoverEntry) {
 
 TEST(Patterns, VersionAndLanguage) {
     const std::pair<std::string, bool> versions[] = {
-        {"v2026.04.19", true},  {"v2026.04.19-3", true}, {"v2026.13.99", true}, {"v2026.04.19-123", true},
-        {"2026.04.19", false},  {"v2026.4.19", false},   {"v2026.04.19-", false}, {"V2026.04.19", false},
-        {"v2026.04.19x", false},
+        {"v2026.04.19", true},     {"v2026.04.19-3", true}, {"v2026.13.99", true},
+        {"v2026.04.19-123", true}, {"2026.04.19", false},   {"v2026.4.19", false},
+        {"v2026.04.19-", false},   {"V2026.04.19", false},  {"v2026.04.19x", false},
     };
     for (const auto& [value, matches] : versions)
         EXPECT_EQ(groups_of(patterns().version, value).has_value(), matches) << value;
     const std::pair<std::string, bool> languages[] = {
-        {"en", true}, {"hu", true}, {"abcdefgh", true}, {"EN", false}, {"e", false}, {"en-US", false},
-        {"abcdefghi", false},
+        {"en", true}, {"hu", true},     {"abcdefgh", true},   {"EN", false},
+        {"e", false}, {"en-US", false}, {"abcdefghi", false},
     };
     for (const auto& [value, matches] : languages)
         EXPECT_EQ(groups_of(patterns().language, value).has_value(), matches) << value;
@@ -101,8 +97,27 @@ TEST(Patterns, VersionAndLanguage) {
 // The prefilters must never reject a subject the engine would accept.
 TEST(Patterns, PrefiltersGiveTheEngineAnswer) {
     const std::vector<std::string> subjects = {
-        "", " ", "-", "- x", "  - x", "\t- x", "\x0b- x", "\xc2\x85- x", "\xe3\x80\x80- x", "1 x", "1) x",
-        "\xd9\xa1 x", "\xd9\xa1) x", "\xef\xbc\x91 x", "a: b", "A:", "a b", "_a: b", ":", "x1 x", "\x7f- x",
+        "",
+        " ",
+        "-",
+        "- x",
+        "  - x",
+        "\t- x",
+        "\x0b- x",
+        "\xc2\x85- x",
+        "\xe3\x80\x80- x",
+        "1 x",
+        "1) x",
+        "\xd9\xa1 x",
+        "\xd9\xa1) x",
+        "\xef\xbc\x91 x",
+        "a: b",
+        "A:",
+        "a b",
+        "_a: b",
+        ":",
+        "x1 x",
+        "\x7f- x",
     };
     const std::pair<const Pattern*, std::string_view> filtered[] = {
         {&patterns().heading, heading_pattern_text},

@@ -14,9 +14,9 @@
 namespace vellumo::parser {
 namespace {
 
-using testing::parse_error;
 using test_support::repeated;
 using test_support::with_front_matter;
+using testing::parse_error;
 
 TEST(Robustness, OversizedButValidLinesGiveATree) {
     const std::string word = std::string(10'000, 'w');
@@ -90,9 +90,41 @@ void expect_consistent_tree(const ast::Document& document) {
 // control bytes, foreign digits, white space of other scripts and broken UTF-8.
 TEST(Robustness, RandomSourcesGiveADocumentedMessageOrATree) {
     const std::vector<std::string> fragments = {
-        "\n", "\n", "\n\n", " ", "  ", "-", "- ", ")", ".", ":", "1", "2", "0", "1.", "1.1 ", "1) ", "2) ", "x",
-        "Title", " Author: A", " Version: v2026.04.19", " Language: en", " note", "\xd9\xa1", "\xc2\xa0",
-        "\xe3\x80\x80", "\xc2\x85", "\x01", "\x7f", "\x0b", "\t", "\r", "\xff", "\xc3", "\xe2\x82\xac",
+        "\n",
+        "\n",
+        "\n\n",
+        " ",
+        "  ",
+        "-",
+        "- ",
+        ")",
+        ".",
+        ":",
+        "1",
+        "2",
+        "0",
+        "1.",
+        "1.1 ",
+        "1) ",
+        "2) ",
+        "x",
+        "Title",
+        " Author: A",
+        " Version: v2026.04.19",
+        " Language: en",
+        " note",
+        "\xd9\xa1",
+        "\xc2\xa0",
+        "\xe3\x80\x80",
+        "\xc2\x85",
+        "\x01",
+        "\x7f",
+        "\x0b",
+        "\t",
+        "\r",
+        "\xff",
+        "\xc3",
+        "\xe2\x82\xac",
     };
     std::mt19937 random(20260419);
     std::uniform_int_distribution<std::size_t> pick(0, fragments.size() - 1);

@@ -8,9 +8,9 @@
 namespace vellumo::parser {
 namespace {
 
+using test_support::with_front_matter;
 using testing::outline;
 using testing::parse_error;
-using test_support::with_front_matter;
 
 // "1.1.1…" with `count` components.
 std::string ones(std::size_t count) {
@@ -49,7 +49,10 @@ TEST(Sections, NumberingErrors) {
          "number too large to fit in target type"},
         {"Arabic-Indic digit", "\xd9\xa1 A\n\n", "invalid digit found in string"},
         {"fullwidth digit in a component", "1 A\n\n1.\xef\xbc\x91 B\n", "invalid digit found in string"},
-        {"first failing byte decides", "\xd9\xa1" "99999999999999999999 A\n\n", "invalid digit found in string"},
+        {"first failing byte decides",
+         "\xd9\xa1"
+         "99999999999999999999 A\n\n",
+         "invalid digit found in string"},
         {"overflow before a foreign digit", "99999999999999999999\xd9\xa1 A\n\n",
          "number too large to fit in target type"},
     };
@@ -121,8 +124,7 @@ TEST(Sections, DeepestNumberingIsAccepted) {
     std::string body;
     for (std::size_t depth = 1; depth <= 255; ++depth) body += ones(depth) + " Level\n\n";
     const auto result = outline(with_front_matter(body));
-    EXPECT_NE(result.find("level=255 id=sec-" + ones(255) + " line=514\n"), std::string::npos)
-        << result.substr(0, 200);
+    EXPECT_NE(result.find("level=255 id=sec-" + ones(255) + " line=514\n"), std::string::npos) << result.substr(0, 200);
 }
 
 }  // namespace

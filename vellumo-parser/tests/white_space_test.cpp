@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "parser_test_support.hpp"
-#include "vellumo/test_support/texts.hpp"
 #include "patterns.hpp"
 #include "vellumo/internal/text.hpp"
 #include "vellumo/parser.hpp"
+#include "vellumo/test_support/texts.hpp"
 
 namespace vellumo::parser {
 namespace {
@@ -131,7 +131,10 @@ TEST(PatternWhiteSpace, RewritingKeepsTheRestOfThePattern) {
         {"hexadecimal escape", R"(^\x{180e}\s$)", mvs + " ", true},
         {"property escape", R"(^\p{Zs}$)", "\xc2\xa0", true},
         {"property escape, U+180E", R"(^\p{Zs}$)", mvs, false},
-        {"counted repetition", R"(^a\s{2}b$)", "a \xe3\x80\x80" "b", true},
+        {"counted repetition", R"(^a\s{2}b$)",
+         "a \xe3\x80\x80"
+         "b",
+         true},
         {"counted repetition, U+180E", R"(^a\s{2}b$)", "a " + mvs + "b", false},
         {"empty repetition", R"(^\s*$)", "", true},
         {"line and paragraph separators", R"(^\s*$)", "\xe2\x80\xa8\xe2\x80\xa9", true},
@@ -151,7 +154,10 @@ TEST(PatternWhiteSpace, RewritingKeepsTheRestOfThePattern) {
 
 TEST(PatternWhiteSpace, PatternsWithoutWhiteSpaceClassesAreUnchanged) {
     const std::string_view texts[] = {
-        R"(^v\d{4}\.\d{2}\.\d{2}(?:-\d+)?$)", R"(^[a-z]{2,8}$)", R"(^\\s\Q\s\E[\d\]](?#\s)\c[)", R"([:space:])",
+        R"(^v\d{4}\.\d{2}\.\d{2}(?:-\d+)?$)",
+        R"(^[a-z]{2,8}$)",
+        R"(^\\s\Q\s\E[\d\]](?#\s)\c[)",
+        R"([:space:])",
     };
     for (const auto text : texts) EXPECT_EQ(engine_pattern_text(text), text);
 }

@@ -91,8 +91,7 @@ std::string_view admonition_title(const ast::AdmonitionNode& admonition) {
     return admonition.level;
 }
 
-std::string wrapped_escaped(std::string_view before, const std::optional<std::string>& text,
-                            std::string_view after) {
+std::string wrapped_escaped(std::string_view before, const std::optional<std::string>& text, std::string_view after) {
     if (!text) return {};
     std::string out(before);
     append_escaped_html(out, *text);
@@ -106,8 +105,13 @@ class NodeRenderer {
 public:
     NodeRenderer(const BlockTemplates& templates, const RenderConfig& config, const ImageFiles& images,
                  const SectionAnchors* sections, std::string& out, std::vector<SectionSpan>* spans = nullptr)
-        : templates_(templates), config_(config), images_(images), sections_(sections),
-          inline_options_(inline_options(config, sections)), out_(out), spans_(spans) {}
+        : templates_(templates),
+          config_(config),
+          images_(images),
+          sections_(sections),
+          inline_options_(inline_options(config, sections)),
+          out_(out),
+          spans_(spans) {}
 
     void operator()(const ast::Node& node) const {
         node.visit([this](const auto& payload) { render(payload); });

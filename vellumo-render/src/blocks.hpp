@@ -56,5 +56,4 @@ std::string render_table_markup(const ast::TableNode& table);
 // The heading level of a section: 2 to 5 for levels 1 to 4, 6 otherwise.
 unsigned heading_level(unsigned section_level);
 
-
 }  // namespace vellumo::render

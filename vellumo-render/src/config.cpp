@@ -98,15 +98,19 @@ void apply_setting(RenderConfig& config, const ScanState& state, const SettingLi
     } else if (section == "cover") {
         if (line.key == "enabled") config.cover.enabled = parse_flag(value);
     } else if (section == "header") {
-        if (std::string* member = header_text_member(config.header, line.key)) *member = value;
-        else if (line.key == "enabled") config.header.enabled = parse_flag(value);
+        if (std::string* member = header_text_member(config.header, line.key))
+            *member = value;
+        else if (line.key == "enabled")
+            config.header.enabled = parse_flag(value);
     } else if (section == "assets") {
-        if ((line.key == "header_logo" || line.key == "logo") && config.header.logo.empty())
-            config.header.logo = value;
+        if ((line.key == "header_logo" || line.key == "logo") && config.header.logo.empty()) config.header.logo = value;
     } else if (section == "outline") {
-        if (line.key == "title") config.outline.title = value;
-        else if (line.key == "max_depth") config.outline.max_depth = parse_small_unsigned(value);
-        else if (line.key == "enabled") config.outline.enabled = parse_flag(value);
+        if (line.key == "title")
+            config.outline.title = value;
+        else if (line.key == "max_depth")
+            config.outline.max_depth = parse_small_unsigned(value);
+        else if (line.key == "enabled")
+            config.outline.enabled = parse_flag(value);
     } else if (section == "templates") {
         if (std::string* member = template_member(config.templates, line.key)) *member = value;
     } else if (section == "paragraphs" || section == "links") {

@@ -23,8 +23,7 @@ std::string_view display_title(const ast::Document& document) {
 }
 
 // The configured text (expanded) when set, else the metadata value under `key`.
-std::string configured_or_metadata(std::string_view configured, const ast::Document& document,
-                                   const std::string& key) {
+std::string configured_or_metadata(std::string_view configured, const ast::Document& document, const std::string& key) {
     if (!configured.empty()) {
         std::string expanded = expand_header_text(configured, document);
         if (!expanded.empty()) return expanded;

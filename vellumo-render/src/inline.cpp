@@ -122,8 +122,8 @@ std::optional<SectionReference> section_reference_at(std::string_view text, std:
     while (word < text.size() && (text[word] == '(' || text[word] == '[')) ++word;
     const std::string_view rest = text.substr(word);
     std::size_t after_word = 0;
-    for (const std::string_view name : {std::string_view("Section"), std::string_view("section"),
-                                        std::string_view("\xC2\xA7")})
+    for (const std::string_view name :
+         {std::string_view("Section"), std::string_view("section"), std::string_view("\xC2\xA7")})
         if (rest.starts_with(name)) after_word = word + name.size();
     if (after_word == 0 || after_word >= text.size()) return std::nullopt;
     std::size_t number = after_word;

@@ -23,8 +23,8 @@ using SectionAnchors = std::map<std::string, std::string, std::less<>>;
 // What running text links beyond the default rules. A default value gives the
 // default rules exactly.
 struct InlineOptions {
-    bool known_domains_only = false;     // a bare domain's last label must be a known top-level domain
-    bool whole_mail_addresses = false;   // user@host.tld links as mailto:, not only its host
+    bool known_domains_only = false;           // a bare domain's last label must be a known top-level domain
+    bool whole_mail_addresses = false;         // user@host.tld links as mailto:, not only its host
     const SectionAnchors* sections = nullptr;  // "Section 2.1", "section 2.1", "§ 2.1" link to these
 };
 

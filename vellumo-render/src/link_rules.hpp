@@ -17,8 +17,8 @@ namespace vellumo::render::link_rules {
 inline std::size_t scheme_length_at(std::string_view text, std::size_t pos) {
     if (text[pos] != 'h' && text[pos] != 'm') return 0;
     const std::string_view rest = text.substr(pos);
-    for (const std::string_view scheme : {std::string_view("https://"), std::string_view("http://"),
-                                          std::string_view("mailto:")})
+    for (const std::string_view scheme :
+         {std::string_view("https://"), std::string_view("http://"), std::string_view("mailto:")})
         if (rest.starts_with(scheme)) return scheme.size();
     return 0;
 }
@@ -30,10 +30,8 @@ inline std::size_t token_stop_length_at(std::string_view text, std::size_t pos) 
         case '"':
         case '\'':
         case '<':
-        case '>':
-            return 1;
-        default:
-            return text_chars::whitespace_length_at(text, pos);
+        case '>': return 1;
+        default: return text_chars::whitespace_length_at(text, pos);
     }
 }
 
@@ -60,16 +58,11 @@ inline bool is_tail_char(char c, OpeningBrackets open) {
         case '.':
         case ':':
         case ';':
-        case '?':
-            return true;
-        case ')':
-            return !open.paren;
-        case ']':
-            return !open.square;
-        case '}':
-            return !open.curly;
-        default:
-            return false;
+        case '?': return true;
+        case ')': return !open.paren;
+        case ']': return !open.square;
+        case '}': return !open.curly;
+        default: return false;
     }
 }
 

@@ -21,7 +21,7 @@
 namespace vellumo::render {
 
 struct LinkStart {
-    std::size_t offset = 0;  // where the link token begins inside the run
+    std::size_t offset = 0;   // where the link token begins inside the run
     bool has_scheme = false;  // scheme link; otherwise a bare domain
 };
 
@@ -35,8 +35,14 @@ struct Lookahead {
     bool known_only = false;            // top labels must be known top-level domains
 
     Lookahead(std::size_t none, bool known_top_labels_only)
-        : dot(none), slash(none), not_host(none), letter(none), bad_label_join(none), at_sign(none),
-          scheme_separator(none), known_only(known_top_labels_only) {}
+        : dot(none),
+          slash(none),
+          not_host(none),
+          letter(none),
+          bad_label_join(none),
+          at_sign(none),
+          scheme_separator(none),
+          known_only(known_top_labels_only) {}
 
     void step_to(std::string_view run, std::size_t pos) {
         const char c = run[pos];

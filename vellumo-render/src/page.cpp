@@ -36,8 +36,7 @@ void write_body(const ast::Document& document, const RenderInputs& inputs, bool 
     const SectionAnchors sections = collect_section_anchors(document, inputs.config);
     const BlockTemplates templates(inputs.templates);
     for (const ast::Node& child : document.children) {
-        append_node(piece, child, templates, inputs.config, inputs.images, &sections,
-                    places ? &spans : nullptr);
+        append_node(piece, child, templates, inputs.config, inputs.images, &sections, places ? &spans : nullptr);
         if (piece.size() >= body_piece_size) hand_on();
     }
     hand_on();
@@ -79,8 +78,7 @@ std::string render_doc_intro(const ast::Document& document) {
     return out;
 }
 
-void write_page(const ast::Document& document, const RenderInputs& inputs, const TextSink& out,
-                SectionPlaces* places) {
+void write_page(const ast::Document& document, const RenderInputs& inputs, const TextSink& out, SectionPlaces* places) {
     const RenderConfig& config = inputs.config;
     const TemplateSet& templates = inputs.templates;
     const bool header_on = is_on(config.header.enabled) && component_enabled(config, "header");
@@ -91,7 +89,8 @@ void write_page(const ast::Document& document, const RenderInputs& inputs, const
 
     // With the outline, the body goes into the layout first.
     // The outline title is inserted as written, unlike every document text.
-    const std::string_view outline_title = config.outline.title.empty() ? std::string_view("Outline") : config.outline.title;
+    const std::string_view outline_title =
+        config.outline.title.empty() ? std::string_view("Outline") : config.outline.title;
     const ValueWriter outline = [&](const TextSink& sink) {
         write_outline(document.children, config.outline.max_depth, sink);
     };
@@ -154,7 +153,8 @@ void write_page(const ast::Document& document, const RenderInputs& inputs, const
 
 std::string render_document(const ast::Document& document, const RenderInputs& inputs, SectionPlaces* places) {
     std::string page;
-    write_page(document, inputs, [&page](std::string_view piece) { page += piece; }, places);
+    write_page(
+        document, inputs, [&page](std::string_view piece) { page += piece; }, places);
     if (places) places->finish();
     return page;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "vellumo/ast/document.hpp"
 #include "header.hpp"
 #include "section_places.hpp"
+#include "vellumo/ast/document.hpp"
 #include "vellumo/render.hpp"
 
 namespace vellumo::render {
@@ -30,7 +30,6 @@ void write_page(const ast::Document& document, const RenderInputs& inputs,
 
 // The complete page as one text; with `places`, notes where the sections'
 // elements lie in it.
-std::string render_document(const ast::Document& document, const RenderInputs& inputs,
-                            SectionPlaces* places = nullptr);
+std::string render_document(const ast::Document& document, const RenderInputs& inputs, SectionPlaces* places = nullptr);
 
 }  // namespace vellumo::render

@@ -29,9 +29,9 @@ bool is_left_as_written(std::string_view image_reference) {
 bool is_default_template_path(std::string_view reference) {
     if (reference == hyphenated_code_block_path) return true;
     const TemplatePaths templates;
-    for (const std::string* path : {&templates.base, &templates.layout, &templates.header, &templates.section,
-                                    &templates.paragraph, &templates.list, &templates.figure, &templates.code_block,
-                                    &templates.admonition, &templates.table}) {
+    for (const std::string* path :
+         {&templates.base, &templates.layout, &templates.header, &templates.section, &templates.paragraph,
+          &templates.list, &templates.figure, &templates.code_block, &templates.admonition, &templates.table}) {
         if (reference == *path) return true;
     }
     return false;
@@ -151,11 +151,16 @@ private:
     TemplateSet builtin = builtin_templates();
     TemplateSet set;
     const std::initializer_list<std::pair<std::string TemplateSet::*, std::string TemplatePaths::*>> members = {
-        {&TemplateSet::base, &TemplatePaths::base},         {&TemplateSet::layout, &TemplatePaths::layout},
-        {&TemplateSet::header, &TemplatePaths::header},     {&TemplateSet::section, &TemplatePaths::section},
-        {&TemplateSet::paragraph, &TemplatePaths::paragraph}, {&TemplateSet::list, &TemplatePaths::list},
-        {&TemplateSet::figure, &TemplatePaths::figure},     {&TemplateSet::code_block, &TemplatePaths::code_block},
-        {&TemplateSet::admonition, &TemplatePaths::admonition}, {&TemplateSet::table, &TemplatePaths::table},
+        {&TemplateSet::base, &TemplatePaths::base},
+        {&TemplateSet::layout, &TemplatePaths::layout},
+        {&TemplateSet::header, &TemplatePaths::header},
+        {&TemplateSet::section, &TemplatePaths::section},
+        {&TemplateSet::paragraph, &TemplatePaths::paragraph},
+        {&TemplateSet::list, &TemplatePaths::list},
+        {&TemplateSet::figure, &TemplatePaths::figure},
+        {&TemplateSet::code_block, &TemplatePaths::code_block},
+        {&TemplateSet::admonition, &TemplatePaths::admonition},
+        {&TemplateSet::table, &TemplatePaths::table},
     };
     for (const auto& [text, path] : members) {
         auto loaded = text == &TemplateSet::code_block
@@ -197,8 +202,10 @@ std::vector<std::string_view> shown_figure_images(const ast::Document& document,
         const ast::NodeList& nodes = *pending.back();
         pending.pop_back();
         for (const ast::Node& node : nodes) {
-            if (const auto* figure = node.get_if<ast::FigureNode>()) references.push_back(figure->src);
-            else if (const auto* section = node.get_if<ast::SectionNode>()) pending.push_back(&section->children);
+            if (const auto* figure = node.get_if<ast::FigureNode>())
+                references.push_back(figure->src);
+            else if (const auto* section = node.get_if<ast::SectionNode>())
+                pending.push_back(&section->children);
             else if (const auto* admonition = node.get_if<ast::AdmonitionNode>(); admonition && admonitions_shown)
                 pending.push_back(&admonition->children);
         }

@@ -31,15 +31,32 @@ TEST(Slugify, MapsDropsAndCollapses) {
         {"a-é-b", "a-b"},  // a dropped character between hyphens still lets them collapse
         {"a!@#$%^&*()+=b", "ab"},
         {"a\tb\nc\rd\ve\ff", "a-b-c-d-e-f"},
-        {"a\xC2\x85" "b\xC2\xA0" "c\xE1\x9A\x80" "d", "a-b-c-d"},        // U+0085, U+00A0, U+1680
+        {"a\xC2\x85"
+         "b\xC2\xA0"
+         "c\xE1\x9A\x80"
+         "d",
+         "a-b-c-d"},  // U+0085, U+00A0, U+1680
         // U+2000, U+200A, U+2028, U+2029
-        {"a\xE2\x80\x80" "b\xE2\x80\x8A" "c\xE2\x80\xA8" "d\xE2\x80\xA9" "e", "a-b-c-d-e"},
-        {"a\xE2\x80\xAF" "b\xE2\x81\x9F" "c\xE3\x80\x80" "d", "a-b-c-d"},  // U+202F, U+205F, U+3000
-        {"a\xE2\x80\x8B" "b", "ab"},  // U+200B is not white space
-        {"ÄÖÜ 日本語 ٣", ""},         // non-ASCII letters and digits are dropped
+        {"a\xE2\x80\x80"
+         "b\xE2\x80\x8A"
+         "c\xE2\x80\xA8"
+         "d\xE2\x80\xA9"
+         "e",
+         "a-b-c-d-e"},
+        {"a\xE2\x80\xAF"
+         "b\xE2\x81\x9F"
+         "c\xE3\x80\x80"
+         "d",
+         "a-b-c-d"},  // U+202F, U+205F, U+3000
+        {"a\xE2\x80\x8B"
+         "b",
+         "ab"},                // U+200B is not white space
+        {"ÄÖÜ 日本語 ٣", ""},  // non-ASCII letters and digits are dropped
         {"Ça va", "a-va"},
         {"Mixed_Case-09", "mixed_case-09"},
-        {"a\xE2\x80" "b\xC2", "ab"},  // malformed UTF-8 is dropped
+        {"a\xE2\x80"
+         "b\xC2",
+         "ab"},  // malformed UTF-8 is dropped
     };
     for (const auto& c : cases) EXPECT_EQ(slugify(c.input), c.expected) << c.input;
 }

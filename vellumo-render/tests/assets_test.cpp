@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using vellumo::render::base64_encode;
-using vellumo::render::mime_type_for;
 using vellumo::render::load_render_inputs;
+using vellumo::render::mime_type_for;
 using vellumo::render::resolve_image_source;
 namespace ast = vellumo::ast;
 
@@ -78,8 +78,7 @@ protected:
 TEST_F(ResolveImageSource, EmbedsARelativeFileFromTheRenderRoot) {
     const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
     write("SIDECAR/assets/imgs/header.svg", svg);
-    EXPECT_EQ(resolve("SIDECAR/assets/imgs/header.svg", root_),
-              "data:image/svg+xml;base64," + base64_encode(svg));
+    EXPECT_EQ(resolve("SIDECAR/assets/imgs/header.svg", root_), "data:image/svg+xml;base64," + base64_encode(svg));
 }
 
 TEST_F(ResolveImageSource, EmbedsAnAbsolutePathUnchanged) {

@@ -79,9 +79,8 @@ TEST(RenderNode, SectionAnchorNumberAndTitle) {
         {section_with_id("1", "Q&A <now>", 1, "s"), "s", "1", "Q&amp;A &lt;now&gt;"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(render(c.section),
-                  section_markup(std::to_string(c.section.level), c.anchor, c.section.level == 1 ? "2" : "3",
-                                 c.number, c.title, ""))
+        EXPECT_EQ(render(c.section), section_markup(std::to_string(c.section.level), c.anchor,
+                                                    c.section.level == 1 ? "2" : "3", c.number, c.title, ""))
             << c.section.title;
     }
 }
@@ -102,9 +101,10 @@ TEST(RenderNode, SectionPairsAreAppliedInOrder) {
 }
 
 TEST(RenderNode, SectionSwitchedOffShowsItsChildrenUnwrapped) {
-    const Node node = section_with_id(
-        "1", "Intro", 1, "s",
-        {paragraph("p", "a"), section_with_id("1.1", "Inner", 2, "t", {paragraph("p", "b")}), paragraph("p", "c")});
+    const Node node =
+        section_with_id("1", "Intro", 1, "s",
+                        {paragraph("p", "a"), section_with_id("1.1", "Inner", 2, "t", {paragraph("p", "b")}),
+                         paragraph("p", "c")});
     EXPECT_EQ(render(node, with_component_off("section")),
               "<p class=\"vlm-paragraph\">a</p><p class=\"vlm-paragraph\">b</p><p class=\"vlm-paragraph\">c</p>");
 }
@@ -177,8 +177,10 @@ TEST(RenderNode, OrderedItemsAreNeverBoldAndNestAsBullets) {
 
 TEST(RenderNode, ListItemSwitchOffLeavesAnEmptyList) {
     const RenderConfig config = with_component_off("list_item");
-    EXPECT_EQ(render(ast::BulletList{{list_item("a")}, "ul"}, config), "<ul class=\"vlm-list vlm-bullet-list\">\n\n</ul>");
-    EXPECT_EQ(render(ast::OrderedList{{list_item("a")}, "ol"}, config), "<ol class=\"vlm-list vlm-ordered-list\">\n\n</ol>");
+    EXPECT_EQ(render(ast::BulletList{{list_item("a")}, "ul"}, config),
+              "<ul class=\"vlm-list vlm-bullet-list\">\n\n</ul>");
+    EXPECT_EQ(render(ast::OrderedList{{list_item("a")}, "ol"}, config),
+              "<ol class=\"vlm-list vlm-ordered-list\">\n\n</ol>");
     EXPECT_EQ(render(list_item("a"), config), "");
 }
 
@@ -188,13 +190,9 @@ TEST(RenderNode, ListPairsAreAppliedInOrder) {
     EXPECT_EQ(render_with(ast::OrderedList{{list_item("a")}, "ol"}, templates), "ol|vlm-ordered-list|<li>a</li>\n|");
 }
 
-TEST(RenderNode, ListItemNodeIsStrong) {
-    EXPECT_EQ(render(list_item("a")), "<li><strong>a</strong></li>\n");
-}
+TEST(RenderNode, ListItemNodeIsStrong) { EXPECT_EQ(render(list_item("a")), "<li><strong>a</strong></li>\n"); }
 
-TEST(RenderNode, CoverRendersNothing) {
-    EXPECT_EQ(render(ast::Cover{"layout", {{"k", "v"}}, "c"}), "");
-}
+TEST(RenderNode, CoverRendersNothing) { EXPECT_EQ(render(ast::Cover{"layout", {{"k", "v"}}, "c"}), ""); }
 
 TEST(RenderNode, FigureWithoutOptionalFields) {
     const Node figure = ast::FigureNode{"img/a&b.png", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "f"};
@@ -227,13 +225,16 @@ TEST(RenderNode, CodeBlock) {
         ast::CodeBlockNode code;
         std::string expected;
     } cases[] = {
-        {"no language means plain", {std::nullopt, "x", std::nullopt, std::nullopt, "c"},
+        {"no language means plain",
+         {std::nullopt, "x", std::nullopt, std::nullopt, "c"},
          "<div class=\"vlm-codeblock\">\n  \n  <pre class=\"vlm-pre\"><code class=\"vlm-code language-plain\">x"
          "</code></pre>\n</div>"},
-        {"an empty language stays empty", {"", "x", std::nullopt, std::nullopt, "c"},
+        {"an empty language stays empty",
+         {"", "x", std::nullopt, std::nullopt, "c"},
          "<div class=\"vlm-codeblock\">\n  \n  <pre class=\"vlm-pre\"><code class=\"vlm-code language-\">x"
          "</code></pre>\n</div>"},
-        {"content is escaped only", {"yaml", "a: <b>\n  c: https://x.test {CODE}\n", "Cap & co", std::nullopt, "c"},
+        {"content is escaped only",
+         {"yaml", "a: <b>\n  c: https://x.test {CODE}\n", "Cap & co", std::nullopt, "c"},
          "<div class=\"vlm-codeblock\">\n  <div class=\"vlm-codeblock-caption\">Cap &amp; co</div>\n"
          "  <pre class=\"vlm-pre\"><code class=\"vlm-code language-yaml\">a: &lt;b&gt;\n  c: https://x.test "
          "&#123;CODE}\n</code></pre>\n</div>"},
@@ -309,9 +310,8 @@ ast::AdmonitionNode admonition(std::string level, std::optional<ast::RenderHints
 }
 
 std::string admonition_markup(const std::string& level, const std::string& title, const std::string& content) {
-    return "<aside class=\"vlm-admonition vlm-admonition-" + level +
-           "\">\n  <div class=\"vlm-admonition-title\">" + title +
-           "</div>\n  <div class=\"vlm-admonition-body\">" + content + "</div>\n</aside>";
+    return "<aside class=\"vlm-admonition vlm-admonition-" + level + "\">\n  <div class=\"vlm-admonition-title\">" +
+           title + "</div>\n  <div class=\"vlm-admonition-body\">" + content + "</div>\n</aside>";
 }
 
 TEST(RenderNode, AdmonitionLevelAndTitle) {
@@ -378,14 +378,14 @@ TEST(UnicodeLowercase, MapsEveryScript) {
         {"WARNING", "warning"},
         {"note-1_X", "note-1_x"},
         {"\u00c0\u00c9\u00ce\u00d8\u00de", "\u00e0\u00e9\u00ee\u00f8\u00fe"},
-        {"\u00d7\u00df", "\u00d7\u00df"},                            // multiplication sign, sharp s
-        {"\u0100\u0101\u0178", "\u0101\u0101\u00ff"},               // alternating pairs, Y with diaeresis
-        {"\u01c4\u01c5\u01c6", "\u01c6\u01c6\u01c6"},               // DZ with caron, title case included
-        {"\u0130", "i\u0307"},                                      // capital I with dot above
-        {"\u03a3\u0391\u03a3", "\u03c3\u03b1\u03c2"},               // final sigma at the end of the word
+        {"\u00d7\u00df", "\u00d7\u00df"},              // multiplication sign, sharp s
+        {"\u0100\u0101\u0178", "\u0101\u0101\u00ff"},  // alternating pairs, Y with diaeresis
+        {"\u01c4\u01c5\u01c6", "\u01c6\u01c6\u01c6"},  // DZ with caron, title case included
+        {"\u0130", "i\u0307"},                         // capital I with dot above
+        {"\u03a3\u0391\u03a3", "\u03c3\u03b1\u03c2"},  // final sigma at the end of the word
         {"\u041f\u0420\u0418\u0412\u0415\u0422", "\u043f\u0440\u0438\u0432\u0435\u0442"},
-        {"\u1e9e\u2126\u212a", "\u00df\u03c9k"},                    // capital sharp s, Ohm, Kelvin
-        {"\U00010400\U0001e900", "\U00010428\U0001e922"},           // Deseret, Adlam
+        {"\u1e9e\u2126\u212a", "\u00df\u03c9k"},           // capital sharp s, Ohm, Kelvin
+        {"\U00010400\U0001e900", "\U00010428\U0001e922"},  // Deseret, Adlam
         {"\u65e5\u672c", "\u65e5\u672c"},
     };
     for (const auto& c : cases) EXPECT_EQ(unicode_lowercase(c.input), c.expected) << c.input;

@@ -26,9 +26,7 @@ struct FillCase {
     bool split;  // whether the template is split into pieces
 };
 
-std::vector<std::string_view> views(const std::vector<std::string>& values) {
-    return {values.begin(), values.end()};
-}
+std::vector<std::string_view> views(const std::vector<std::string>& values) { return {values.begin(), values.end()}; }
 
 std::string substituted(const std::string& template_text, const std::vector<std::string_view>& placeholders,
                         const std::vector<std::string>& values) {
@@ -52,8 +50,7 @@ std::string filled_in_place(const CompiledTemplate& compiled, const std::vector<
 }
 
 // The value of `slot` written in place, as a list's items are.
-std::string filled_writing(const CompiledTemplate& compiled, const std::vector<std::string>& values,
-                           std::size_t slot) {
+std::string filled_writing(const CompiledTemplate& compiled, const std::vector<std::string>& values, std::size_t slot) {
     std::string out = "before|";
     append_filled_writing(out, compiled, views(values), slot, [&](std::string& to) { to += values[slot]; });
     return out.substr(7);
@@ -64,7 +61,10 @@ const std::vector<std::string_view> list = {"{TAG}", "{LIST_CLASS}", "{ITEMS}", 
 const std::vector<std::string_view> abc = {"{A}", "{B}", "{C}"};
 
 const FillCase fill_cases[] = {
-    {"built-in section", builtin_templates().section, section, {"1", "sec-1", "2", "1.", "Title &amp; }", "<p>x</p>"},
+    {"built-in section",
+     builtin_templates().section,
+     section,
+     {"1", "sec-1", "2", "1.", "Title &amp; }", "<p>x</p>"},
      true},
     {"built-in list", builtin_templates().list, list, {"ul", "vlm-bullet-list", "<li>a } b</li>\n", ""}, true},
     {"a value with an opening brace is filled by substitution", "<{A}|{B}>", abc, {"{B", "}x", "c"}, true},

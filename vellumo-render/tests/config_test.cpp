@@ -13,10 +13,10 @@ TEST(ParseFlag, RecognisesYesNoWordsAndLeavesTheRestUnset) {
         std::string value;
         Flag expected;
     } cases[] = {
-        {"true", Flag::yes},   {"yes", Flag::yes},     {"on", Flag::yes},      {" YES ", Flag::yes},
-        {"True", Flag::yes},   {"\u00a0on\t", Flag::yes}, {"false", Flag::no}, {"no", Flag::no},
-        {"OFF", Flag::no},     {" No", Flag::no},      {"", Flag::unset},      {"maybe", Flag::unset},
-        {"1", Flag::unset},    {"0", Flag::unset},     {"y", Flag::unset},     {"\"true\"", Flag::unset},
+        {"true", Flag::yes}, {"yes", Flag::yes},        {"on", Flag::yes},   {" YES ", Flag::yes},
+        {"True", Flag::yes}, {"\u00a0on\t", Flag::yes}, {"false", Flag::no}, {"no", Flag::no},
+        {"OFF", Flag::no},   {" No", Flag::no},         {"", Flag::unset},   {"maybe", Flag::unset},
+        {"1", Flag::unset},  {"0", Flag::unset},        {"y", Flag::unset},  {"\"true\"", Flag::unset},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_flag(c.value), c.expected) << '"' << c.value << '"';
 }
@@ -88,8 +88,8 @@ reclassify:
 TEST(ParseRenderConfig, ReadsTheSampleShape) {
     RenderConfig expected;
     expected.cover.enabled = Flag::no;
-    expected.header = {"SIDECAR/assets/imgs/header.svg", "{metadata.author}", "{metadata.title}",
-                       "{metadata.version}", Flag::yes};
+    expected.header = {"SIDECAR/assets/imgs/header.svg", "{metadata.author}", "{metadata.title}", "{metadata.version}",
+                       Flag::yes};
     expected.outline = {"Contents", 3, Flag::yes};
     expected.components = {{"paragraph", true}, {"table", false}};
     // Every path the sample names is the default one; "templates / cover" matches nothing.
@@ -124,8 +124,7 @@ TEST(ParseRenderConfig, SectionBoundaries) {
         {"another top-level key leaves the section",
          "render:\n  outline:\n    title: A\nmetadata:\n  outline:\n    title: B\n",
          [](RenderConfig& c) { c.outline.title = "A"; }},
-        {"lines before render: are skipped", "outline:\n  title: B\n  outline:\n    title: B\n",
-         [](RenderConfig&) {}},
+        {"lines before render: are skipped", "outline:\n  title: B\n  outline:\n    title: B\n", [](RenderConfig&) {}},
         {"whole-line comments and blank lines do not leave the section",
          "render:\n  outline:\n# note\n\n   \n    # title: B\n    title: A\n",
          [](RenderConfig& c) { c.outline.title = "A"; }},
@@ -146,14 +145,12 @@ TEST(ParseRenderConfig, KeysAndValues) {
          [](RenderConfig& c) { c.outline.title = "Guide"; }},
         {"mismatched quotes stay", "render:\n  outline:\n    title: 'Guide\"\n",
          [](RenderConfig& c) { c.outline.title = "'Guide\""; }},
-        {"a lone quote stays", "render:\n  outline:\n    title: \"\n",
-         [](RenderConfig& c) { c.outline.title = "\""; }},
+        {"a lone quote stays", "render:\n  outline:\n    title: \"\n", [](RenderConfig& c) { c.outline.title = "\""; }},
         {"the value runs from the first colon", "render:\n  header:\n    logo: http://x/a.svg\n",
          [](RenderConfig& c) { c.header.logo = "http://x/a.svg"; }},
         {"two double quotes make an empty template path", "render:\n  templates:\n    base: \"\"\n",
          [](RenderConfig& c) { c.templates.base = ""; }},
-        {"templates / cover matches nothing", "render:\n  templates:\n    cover: \"x.html\"\n",
-         [](RenderConfig&) {}},
+        {"templates / cover matches nothing", "render:\n  templates:\n    cover: \"x.html\"\n", [](RenderConfig&) {}},
         {"a later line overrides an earlier one", "render:\n  css:\n    reset: a.css\n    reset: b.css\n",
          [](RenderConfig& c) { c.css.reset = "b.css"; }},
         {"every css and template member",
@@ -194,18 +191,26 @@ TEST(ParseRenderConfig, Switches) {
              c.cover.enabled = Flag::no;
              c.outline.enabled = Flag::no;
          }},
-        {"components store yes and no", "render:\n  components:\n    table:\n      enabled: no\n"
-                                        "    figure:\n      enabled: yes\n",
-         [](RenderConfig& c) { c.components = {{"figure", true}, {"table", false}}; }},
+        {"components store yes and no",
+         "render:\n  components:\n    table:\n      enabled: no\n"
+         "    figure:\n      enabled: yes\n",
+         [](RenderConfig& c) {
+             c.components = {{"figure", true}, {"table", false}};
+         }},
         {"maybe under a component stores nothing", "render:\n  components:\n    table:\n      enabled: maybe\n",
          [](RenderConfig&) {}},
-        {"a later component line replaces the earlier", "render:\n  components:\n    table:\n      enabled: no\n"
-                                                        "      enabled: on\n",
-         [](RenderConfig& c) { c.components = {{"table", true}}; }},
+        {"a later component line replaces the earlier",
+         "render:\n  components:\n    table:\n      enabled: no\n"
+         "      enabled: on\n",
+         [](RenderConfig& c) {
+             c.components = {{"table", true}};
+         }},
         {"enabled at indent 4 directly under components is ignored", "render:\n  components:\n    enabled: false\n",
          [](RenderConfig&) {}},
         {"enabled deeper than 6 still counts", "render:\n  components:\n    table:\n          enabled: false\n",
-         [](RenderConfig& c) { c.components = {{"table", false}}; }},
+         [](RenderConfig& c) {
+             c.components = {{"table", false}};
+         }},
         {"a new first-level key clears the component name",
          "render:\n  components:\n    table:\n  components:\n      enabled: false\n", [](RenderConfig&) {}},
     });
@@ -216,10 +221,21 @@ TEST(ParseRenderConfig, MaxDepth) {
         const char* value;
         std::optional<std::uint8_t> expected;
     } cases[] = {
-        {"3", 3},         {"\"3\"", 3},          {"'3'", 3},          {"+7", 7},   {"0", 0},
-        {"255", 255},     {"007", 7},            {"256", std::nullopt}, {"300", std::nullopt},
-        {"-1", std::nullopt}, {"''", std::nullopt}, {"+", std::nullopt}, {"3.0", std::nullopt},
-        {"99999999999999999999", std::nullopt}, {"three", std::nullopt},
+        {"3", 3},
+        {"\"3\"", 3},
+        {"'3'", 3},
+        {"+7", 7},
+        {"0", 0},
+        {"255", 255},
+        {"007", 7},
+        {"256", std::nullopt},
+        {"300", std::nullopt},
+        {"-1", std::nullopt},
+        {"''", std::nullopt},
+        {"+", std::nullopt},
+        {"3.0", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"three", std::nullopt},
     };
     for (const auto& c : cases) {
         const std::string text = std::string("render:\n  outline:\n    max_depth: 9\n    max_depth: ") + c.value + "\n";

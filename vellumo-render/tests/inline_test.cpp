@@ -93,8 +93,8 @@ TEST(SplitLinkTail, SplitsPunctuationAndUnopenedClosingBrackets) {
 TEST(IsLinkDomain, AcceptsHostsWithLowercaseTopLabel) {
     for (const std::string_view core :
          {"example.com", "example.com/docs/page.html", "example.com/", "/example.com", "notes.txt", "sidecar.yaml",
-          "sub.example.co.uk", "a-b.example.org", "x1.io", "1x.io", "v1.example.com", "Example.com",
-          "example.com/a(b)", "example.com/a.B"})
+          "sub.example.co.uk", "a-b.example.org", "x1.io", "1x.io", "v1.example.com", "Example.com", "example.com/a(b)",
+          "example.com/a.B"})
         EXPECT_TRUE(is_link_domain(core)) << core;
 }
 
@@ -103,17 +103,28 @@ TEST(IsLinkDomain, RejectsEverythingElse) {
              "",
              "/",
              "localhost",
-             "example.COM",     // uppercase last label
-             "example.c",       // one-letter last label
-             "example.c0m",     // digit in the last label
-             "V1.2.3", "v1.2", "1.2", "2026.04.19", "/1.2/",  // versions and decimals
-             "V1.2a",           // last label holds a digit
+             "example.COM",  // uppercase last label
+             "example.c",    // one-letter last label
+             "example.c0m",  // digit in the last label
+             "V1.2.3",
+             "v1.2",
+             "1.2",
+             "2026.04.19",
+             "/1.2/",  // versions and decimals
+             "V1.2a",  // last label holds a digit
              "user@example.com",
              "http://example.com",
-             "123.com",          // first label without a letter
-             "a..com", ".com", "example.com.",  // empty labels
-             "-a.com", "a-.com", "a.-b.com", "a.b-.com",
-             "a_b.com", "ex ample.com", "exämple.com",
+             "123.com",  // first label without a letter
+             "a..com",
+             ".com",
+             "example.com.",  // empty labels
+             "-a.com",
+             "a-.com",
+             "a.-b.com",
+             "a.b-.com",
+             "a_b.com",
+             "ex ample.com",
+             "exämple.com",
              "a/b.com",          // host ends at the first slash
              "example.com/a@b",  // "@" anywhere in the core
              "example.com/x://y",
@@ -244,10 +255,14 @@ std::string literal_render_inline(std::string_view text) {
 // Pieces chosen so that random texts hit every branch of the link rules.
 const std::vector<std::string>& text_pieces() {
     static const std::vector<std::string> pieces = {
-        "a", "b", "e", "x", "m", "o", "c", "v", "V", "Z", "0", "7", ".", ".", ".", "-", "-", "/", "/", "@",
-        ":", "(", ")", "[", "]", "{", "}", "!", "?", ",", ";", "_", " ", "\n", "\r", "\"", "'", "<", "&",
-        "é", "\xC2\xA0", "\xE2\x80\xA8", "https://", "http://", "mailto:", "://", "com", "org", "io",
-        "example.", "www", "v1.", "1.2", "tt", "p",
+        "a",        "b",       "e",       "x",   "m",   "o",        "c",
+        "v",        "V",       "Z",       "0",   "7",   ".",        ".",
+        ".",        "-",       "-",       "/",   "/",   "@",        ":",
+        "(",        ")",       "[",       "]",   "{",   "}",        "!",
+        "?",        ",",       ";",       "_",   " ",   "\n",       "\r",
+        "\"",       "'",       "<",       "&",   "é",   "\xC2\xA0", "\xE2\x80\xA8",
+        "https://", "http://", "mailto:", "://", "com", "org",      "io",
+        "example.", "www",     "v1.",     "1.2", "tt",  "p",
     };
     return pieces;
 }

@@ -43,9 +43,8 @@ TEST(RenderOutline, DocumentWithoutSectionsGivesAnEmptyTree) {
 }
 
 TEST(RenderOutline, NestsSectionsByLevel) {
-    const ast::NodeList children = {section("1", "Intro", 1), section("1.1", "Scope", 2),
-                                             ast::Paragraph{"text", "p1"}, section("1.2", "Terms", 2),
-                                             section("2", "Usage & Notes", 1)};
+    const ast::NodeList children = {section("1", "Intro", 1), section("1.1", "Scope", 2), ast::Paragraph{"text", "p1"},
+                                    section("1.2", "Terms", 2), section("2", "Usage & Notes", 1)};
     EXPECT_EQ(render_outline(children, std::nullopt),
               tree(branch("sec-1", "1 Intro", true, leaf("sec-1-1", "1.1 Scope") + leaf("sec-1-2", "1.2 Terms")) +
                    leaf("sec-2", "2 Usage &amp; Notes")));
@@ -53,7 +52,7 @@ TEST(RenderOutline, NestsSectionsByLevel) {
 
 TEST(RenderOutline, OpenLimitFollowsMaxDepth) {
     const ast::NodeList chain = {section("1", "T", 1), section("1.1", "T", 2), section("1.1.1", "T", 3),
-                                          section("1.1.1.1", "T", 4), section("1.1.1.1.1", "T", 5)};
+                                 section("1.1.1.1", "T", 4), section("1.1.1.1.1", "T", 5)};
     struct Case {
         std::optional<std::uint8_t> max_depth;
         std::vector<bool> open_by_level;  // levels 1 to 4 hold children
@@ -97,7 +96,7 @@ TEST(RenderOutline, CountsLevelZeroAsOne) {
 TEST(RenderOutline, SkipsSectionsWithoutAParentOfTheLevelAbove) {
     // 1.1.1 directly under 1 is left out, with 1.1.1.1 under it; 1.2 is kept.
     const ast::NodeList children = {section("1", "T", 1), section("1.1.1", "T", 3), section("1.1.1.1", "T", 4),
-                                             section("1.2", "T", 2), section("2", "T", 1)};
+                                    section("1.2", "T", 2), section("2", "T", 1)};
     EXPECT_EQ(render_outline(children, std::nullopt),
               tree(branch("sec-1", "1 T", true, leaf("sec-1-2", "1.2 T")) + leaf("sec-2", "2 T")));
 }
@@ -111,7 +110,8 @@ TEST(RenderOutline, KeepsDocumentOrderForOutOfOrderNumbers) {
 // Sections "e0", "e1", ... of the given levels, titled "T".
 ast::NodeList sections_of_levels(const std::vector<unsigned>& levels) {
     ast::NodeList children;
-    for (unsigned level : levels) children.push_back(section("e" + std::to_string(children.size()), "T", std::uint8_t(level)));
+    for (unsigned level : levels)
+        children.push_back(section("e" + std::to_string(children.size()), "T", std::uint8_t(level)));
     return children;
 }
 

@@ -4,10 +4,8 @@
 
 #include <string>
 
-
 namespace vellumo::render {
 namespace {
-
 
 TEST(StyleElement, WrapsASheetAndDropsAMissingOne) {
     EXPECT_EQ(style_element("p { color: red; }"), "<style>\np { color: red; }\n</style>");
@@ -75,8 +73,8 @@ TEST(ChooseHeaderTexts, FirstNonEmptySource) {
     plain.metadata = {{"Version", "v1"}};
 
     ast::Document header_keys = plain;
-    header_keys.metadata = {{"HeaderLeft", "HL"},   {"HeaderCenter", "HC"}, {"HeaderRight", "HR"},
-                            {"HeaderSvgSrc", "l.svg"}, {"Version", "v1"},   {"Author", "Ann"}};
+    header_keys.metadata = {{"HeaderLeft", "HL"},      {"HeaderCenter", "HC"}, {"HeaderRight", "HR"},
+                            {"HeaderSvgSrc", "l.svg"}, {"Version", "v1"},      {"Author", "Ann"}};
 
     ast::Document with_cover = plain;
     with_cover.cover = ast::CoverInfo{"cover", "Cover T", "", "", {}};
@@ -84,8 +82,8 @@ TEST(ChooseHeaderTexts, FirstNonEmptySource) {
     ast::Document untitled;
 
     const HeaderSettings none;
-    const HeaderSettings expanded{"{metadata.author}", "{metadata.author}", "{metadata.title}",
-                                  "{metadata.status}", Flag::unset};
+    const HeaderSettings expanded{"{metadata.author}", "{metadata.author}", "{metadata.title}", "{metadata.status}",
+                                  Flag::unset};
     const HeaderSettings literal{"logo.svg", "Left", "Centre", "Right", Flag::yes};
 
     const struct {
@@ -97,8 +95,7 @@ TEST(ChooseHeaderTexts, FirstNonEmptySource) {
         {"defaults: title in the centre, version on the right", plain, none, {"", "T", "v1", ""}},
         {"cover title first", with_cover, none, {"", "Cover T", "v1", ""}},
         {"metadata header keys", header_keys, none, {"HL", "HC", "HR", "l.svg"}},
-        {"settings win; the logo is never expanded", header_keys, expanded,
-         {"Ann", "T", "HR", "{metadata.author}"}},
+        {"settings win; the logo is never expanded", header_keys, expanded, {"Ann", "T", "HR", "{metadata.author}"}},
         {"expansions that come out empty fall through", plain, expanded, {"", "T", "v1", "{metadata.author}"}},
         {"literal settings", plain, literal, {"Left", "Centre", "Right", "logo.svg"}},
         {"nothing to show", untitled, none, {"", "", "", ""}},
@@ -202,10 +199,12 @@ TEST(RenderDocument, SwitchesDecideIntroLayoutAndHeader) {
         std::string expected;
     } cases[] = {
         {"defaults", [](RenderConfig&) {}, all_on},
-        {"switches set to yes", [](RenderConfig& c) {
+        {"switches set to yes",
+         [](RenderConfig& c) {
              c.header.enabled = c.cover.enabled = c.outline.enabled = Flag::yes;
              c.components = {{"header", true}, {"outline", true}, {"document_intro", true}};
-         }, all_on},
+         },
+         all_on},
         {"header disabled", [](RenderConfig& c) { c.header.enabled = Flag::no; }, header_off},
         {"header component off", [](RenderConfig& c) { c.components["header"] = false; }, header_off},
         {"outline disabled", [](RenderConfig& c) { c.outline.enabled = Flag::no; }, outline_off},
@@ -243,11 +242,10 @@ TEST(RenderDocument, LayoutPairsInOrder) {
     page.config.header.enabled = Flag::no;
     page.document.children.push_back(ast::SectionNode{"1", "A", 1, {}, "sec-1", {}, {}, {}});
     page.templates.section = "<s>";
-    EXPECT_EQ(page.render(),
-              std::string("T||Outline|<ul class=\"vlm-outline-tree\"><li><div class=\"vlm-outline-row\">"
-                          "<span class=\"vlm-outline-spacer\" aria-hidden=\"true\"></span>"
-                          "<a class=\"vlm-outline-link\" href=\"#sec-1\">1 A</a></div></li></ul>|") +
-                  body + "<s>|");
+    EXPECT_EQ(page.render(), std::string("T||Outline|<ul class=\"vlm-outline-tree\"><li><div class=\"vlm-outline-row\">"
+                                         "<span class=\"vlm-outline-spacer\" aria-hidden=\"true\"></span>"
+                                         "<a class=\"vlm-outline-link\" href=\"#sec-1\">1 A</a></div></li></ul>|") +
+                                 body + "<s>|");
 }
 
 TEST(RenderDocument, TitleIsEscaped) {

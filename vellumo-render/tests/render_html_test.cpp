@@ -92,8 +92,8 @@ TEST(LoadTemplates, FirstReadableCandidateWins) {
 TEST(LoadTemplates, EachMemberFromItsOwnPath) {
     const TempDir root;
     std::string settings;
-    for (const char* name : {"base", "layout", "header", "section", "paragraph", "list", "figure", "code_block",
-                             "admonition", "table"}) {
+    for (const char* name :
+         {"base", "layout", "header", "section", "paragraph", "list", "figure", "code_block", "admonition", "table"}) {
         root.write(std::string("t/") + name, std::string("file ") + name);
         settings += std::string("    ") + name + ": t/" + name + "\n";
     }
@@ -110,15 +110,21 @@ TEST(LoadTemplates, CodeBlockChainOfFour) {
         std::string configured;
         std::string expected;
     } cases[] = {
-        {"only the hyphenated file", {"SIDECAR/templates/code-block.html"}, "SIDECAR/templates/code_block.html",
+        {"only the hyphenated file",
+         {"SIDECAR/templates/code-block.html"},
+         "SIDECAR/templates/code_block.html",
          "SIDECAR/templates/code-block.html"},
         {"the underscore file beats the hyphenated one",
-         {"SIDECAR/templates/code-block.html", "SIDECAR/templates/code_block.html"}, "custom.html",
+         {"SIDECAR/templates/code-block.html", "SIDECAR/templates/code_block.html"},
+         "custom.html",
          "SIDECAR/templates/code_block.html"},
         {"the configured file beats both",
-         {"SIDECAR/templates/code-block.html", "SIDECAR/templates/code_block.html", "custom.html"}, "custom.html",
+         {"SIDECAR/templates/code-block.html", "SIDECAR/templates/code_block.html", "custom.html"},
+         "custom.html",
          "custom.html"},
-        {"the hyphenated file after a missing configured one", {"SIDECAR/templates/code-block.html"}, "custom.html",
+        {"the hyphenated file after a missing configured one",
+         {"SIDECAR/templates/code-block.html"},
+         "custom.html",
          "SIDECAR/templates/code-block.html"},
         {"no file", {}, "custom.html", builtin_templates().code_block},
     };
@@ -136,26 +142,31 @@ ast::Document golden_document() {
     document.subtitle = "A short guide";
     document.description = "First line of the description.\nSecond line.";
     document.metadata = {{"Author", "Ann Example"}, {"Version", "v1.0"}};
-    document.cover = ast::CoverInfo{"cover", document.title, *document.subtitle, *document.description,
-                                    document.metadata};
+    document.cover =
+        ast::CoverInfo{"cover", document.title, *document.subtitle, *document.description, document.metadata};
 
     ast::SectionNode first{"1", "Getting Started", 1, {}, "sec-1", ast::SourceRef{10}, {}, {}};
     first.children.push_back(ast::Paragraph{"Read the guide at https://example.com/guide.", "sec-1-p0"});
     first.children.push_back(ast::Paragraph{"Two lines\nin one paragraph", "sec-1-p1"});
-    first.children.push_back(ast::BulletList{
-        {ast::ListItemNode{"Apples", {ast::ListItemNode{"Green", {}, "a1"}, ast::ListItemNode{"Red", {}, "a2"}}, "a"},
-         ast::ListItemNode{"Pears", {}, "b"}},
-        "sec-1-l0"});
-    first.children.push_back(ast::OrderedList{
-        {ast::ListItemNode{"First step", {}, "c"}, ast::ListItemNode{"Second step", {}, "d"}}, "sec-1-l1"});
+    first.children.push_back(
+        ast::BulletList{{ast::ListItemNode{"Apples",
+                                           {ast::ListItemNode{"Green", {}, "a1"}, ast::ListItemNode{"Red", {}, "a2"}},
+                                           "a"},
+                         ast::ListItemNode{"Pears", {}, "b"}},
+                        "sec-1-l0"});
+    first.children.push_back(
+        ast::OrderedList{{ast::ListItemNode{"First step", {}, "c"}, ast::ListItemNode{"Second step", {}, "d"}},
+                         "sec-1-l1"});
 
     ast::SectionNode second{"1.1", "Details", 2, {}, "sec-1-1", ast::SourceRef{20}, {}, {}};
     second.children.push_back(ast::FigureNode{"images/diagram.png", "Diagram", "The flow", "50%", {}, "fig"});
     second.children.push_back(ast::CodeBlockNode{"cpp", "int main() {\n  return 0;\n}\n", "Example", {}, "code"});
     second.children.push_back(
         ast::TableNode{"alpha,1\nbeta,2\n", "Values", std::vector<std::string>{"Name", "Value"}, {}, "table"});
-    second.children.push_back(ast::AdmonitionNode{
-        "Note", {ast::Paragraph{"Keep it simple.", "adm-p"}}, ast::RenderHints{{"title", "Remember"}}, "adm"});
+    second.children.push_back(ast::AdmonitionNode{"Note",
+                                                  {ast::Paragraph{"Keep it simple.", "adm-p"}},
+                                                  ast::RenderHints{{"title", "Remember"}},
+                                                  "adm"});
 
     document.children = {first, second};
     return document;
@@ -248,16 +259,18 @@ TEST(RenderHtml, StyleSheetsAndImagesResolveAgainstTheRoot) {
     root.write("img/dot.png", "\x89PNG");
     root.write("img/logo.svg", "<svg/>");
     elsewhere.write("far.gif", "GIF");
-    root.write("SIDECAR/sidecar.yaml", "render:\n  css:\n    cover: css/cover.css\n  header:\n"
-                                       "    logo: img/logo.svg\n");
+    root.write("SIDECAR/sidecar.yaml",
+               "render:\n  css:\n    cover: css/cover.css\n  header:\n"
+               "    logo: img/logo.svg\n");
     ast::Document document = one_paragraph("x");
     document.children.push_back(ast::FigureNode{"img/dot.png", {}, {}, {}, {}, "f1"});
     document.children.push_back(ast::FigureNode{(elsewhere.path() / "far.gif").string(), {}, {}, {}, {}, "f2"});
     document.children.push_back(ast::FigureNode{"img/missing.png", {}, {}, {}, {}, "f3"});
 
     const std::string html = render_html(document, root.path()).value();
-    EXPECT_TRUE(contains(html, "  <style>\nreset\n</style>\n  \n  \n  \n  <style>\nheader\n</style>\n"
-                               "  <style>\ncover\n</style>\n</head>"))
+    EXPECT_TRUE(contains(html,
+                         "  <style>\nreset\n</style>\n  \n  \n  \n  <style>\nheader\n</style>\n"
+                         "  <style>\ncover\n</style>\n</head>"))
         << html;
     EXPECT_TRUE(contains(html, "src=\"data:image/svg+xml;base64,PHN2Zy8+\""));
     EXPECT_TRUE(contains(html, "src=\"data:image/png;base64,iVBORw==\""));

@@ -20,8 +20,9 @@ ast::SectionNode section(const std::string& number, const std::string& id, std::
 ast::Document two_sections(const std::string& paragraph) {
     ast::Document document;
     document.title = "T";
-    document.children.push_back(section(
-        "1.", "sec-1", 1, {ast::Paragraph{paragraph, "p"}, section("1.1", "sec-1-1", 2, {ast::Paragraph{"in", "q"}})}));
+    document.children.push_back(
+        section("1.", "sec-1", 1,
+                {ast::Paragraph{paragraph, "p"}, section("1.1", "sec-1-1", 2, {ast::Paragraph{"in", "q"}})}));
     document.children.push_back(section("2.", "sec-2", 1, {}));
     return document;
 }

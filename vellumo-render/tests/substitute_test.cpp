@@ -25,7 +25,9 @@ const SubstituteCase substitute_cases[] = {
     {"earlier pairs do not see later values", "{B}", {{"{A}", "a"}, {"{B}", "{A}"}}, "{A}"},
     {"empty values remove the placeholder", "x{A}y", {{"{A}", ""}}, "xy"},
     {"the text around a value is not rescanned by the same pair", "{{A}A}", {{"{A}", "{"}}, "{{A}"},
-    {"occurrences formed by an earlier replacement are seen by a later pair", "{{A}B}", {{"{A}", ""}, {"{B}", "b"}},
+    {"occurrences formed by an earlier replacement are seen by a later pair",
+     "{{A}B}",
+     {{"{A}", ""}, {"{B}", "b"}},
      "b"},
     {"an empty placeholder replaces nothing", "abc", {{"", "x"}}, "abc"},
     {"placeholders need not be in braces", "a\nb\n", {{"\n", "<br/>\n"}}, "a<br/>\nb<br/>\n"},
@@ -34,15 +36,23 @@ const SubstituteCase substitute_cases[] = {
     {"text without the placeholder is unchanged", "plain text", {{"{X}", "1"}}, "plain text"},
     {"an occurrence may run from a value into the template", "{X}B}", {{"{X}", "{"}, {"{B}", "b"}}, "b"},
     {"an occurrence may run from the template into a value", "{B{X}", {{"{X}", "}"}, {"{B}", "b"}}, "b"},
-    {"an occurrence may run across several values", "{X}{Y}{Z}",
-     {{"{X}", "{"}, {"{Y}", "B"}, {"{Z}", "}"}, {"{B}", "b"}}, "b"},
-    {"a value without braces does not hide braces elsewhere", "{A}{B}",
-     {{"{A}", "plain"}, {"{B}", "{C}"}, {"{C}", "c"}}, "plainc"},
+    {"an occurrence may run across several values",
+     "{X}{Y}{Z}",
+     {{"{X}", "{"}, {"{Y}", "B"}, {"{Z}", "}"}, {"{B}", "b"}},
+     "b"},
+    {"a value without braces does not hide braces elsewhere",
+     "{A}{B}",
+     {{"{A}", "plain"}, {"{B}", "{C}"}, {"{C}", "c"}},
+     "plainc"},
     {"the same value twice, searched in both places", "{A}-{A}", {{"{A}", "{B}"}, {"{B}", "b"}}, "b-b"},
-    {"plain", "<t>{TITLE}</t>{BODY}<s>{STYLE}</s>", {{"{TITLE}", "T"}, {"{BODY}", "body"}, {"{STYLE}", "css"}},
+    {"plain",
+     "<t>{TITLE}</t>{BODY}<s>{STYLE}</s>",
+     {{"{TITLE}", "T"}, {"{BODY}", "body"}, {"{STYLE}", "css"}},
      "<t>T</t>body<s>css</s>"},
     {"a later pair replaces inside a value", "[{BODY}]", {{"{BODY}", "a{X}b"}, {"{X}", "1"}}, "[a1b]"},
-    {"an occurrence runs from a value into the rest of the template", "[{BODY}}]", {{"{BODY}", "a{X"}, {"{X}", "x"}},
+    {"an occurrence runs from a value into the rest of the template",
+     "[{BODY}}]",
+     {{"{BODY}", "a{X"}, {"{X}", "x"}},
      "[ax]"},
     {"nested braces", "{{{X}}}", {{"{X}", "{"}, {"{{", "!"}}, "!{}}"},
     {"half an occurrence at the end", "x{X", {{"{X}", "y"}}, "x{X"},
@@ -71,9 +81,10 @@ TEST(SubstitutionStream, GivesTheSameTextForEveryCut) {
                 std::vector<Substitution> pairs = text_pairs(c);
                 if (values_by_writer) {
                     for (Substitution& pair : pairs) {
-                        pair.value = ValueWriter([value = std::get<std::string_view>(pair.value)](const TextSink& sink) {
-                            for (const char& byte : value) sink(std::string_view(&byte, 1));
-                        });
+                        pair.value =
+                            ValueWriter([value = std::get<std::string_view>(pair.value)](const TextSink& sink) {
+                                for (const char& byte : value) sink(std::string_view(&byte, 1));
+                            });
                     }
                 }
                 std::string result;
@@ -81,7 +92,8 @@ TEST(SubstitutionStream, GivesTheSameTextForEveryCut) {
                 stream.write(std::string_view(c.template_text).substr(0, cut));
                 stream.write(std::string_view(c.template_text).substr(cut));
                 stream.finish();
-                EXPECT_EQ(result, c.expected) << c.name << ", cut at " << cut << (values_by_writer ? ", by writer" : "");
+                EXPECT_EQ(result, c.expected)
+                    << c.name << ", cut at " << cut << (values_by_writer ? ", by writer" : "");
             }
         }
     }

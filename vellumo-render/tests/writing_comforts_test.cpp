@@ -85,10 +85,10 @@ TEST(KnownTopLevelDomains, ComeFromThePublicSuffixList) {
         std::string label;
         bool known;
     } cases[] = {
-        {"org", true},  {"com", true},   {"md", true},    {"uk", true},   {"museum", true}, {"ORG", true},
-        {"Org", true},  {"рф", true},    {"РФ", true},    {"ελ", true},   {"list", false},  {"out", false},
-        {"cfg", false}, {"txt", false},  {"vlm", false},  {"", false},    {"co.uk", false}, {"org.", false},
-        {"o", false},   {"*", false},    {"!", false},
+        {"org", true},  {"com", true},  {"md", true},   {"uk", true}, {"museum", true}, {"ORG", true},
+        {"Org", true},  {"рф", true},   {"РФ", true},   {"ελ", true}, {"list", false},  {"out", false},
+        {"cfg", false}, {"txt", false}, {"vlm", false}, {"", false},  {"co.uk", false}, {"org.", false},
+        {"o", false},   {"*", false},   {"!", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_known_top_level_domain(c.label), c.known) << c.label;
 }
@@ -139,13 +139,13 @@ TEST(KnownDomains, OnlyKnownTopLevelDomainsLinkBareWords) {
 }
 
 TEST(MailAddresses, LinkAsAWholeWhenTurnedOn) {
-    const std::string mail = "<a href=\"mailto:ada@example.org\" target=\"_blank\" rel=\"noopener noreferrer\">"
-                             "ada@example.org</a>";
+    const std::string mail =
+        "<a href=\"mailto:ada@example.org\" target=\"_blank\" rel=\"noopener noreferrer\">"
+        "ada@example.org</a>";
     const std::vector<LinkCase> cases = {
         {"ada@example.org", "ada@" + web_link("https://example.org", "example.org"), mail},
         {"(ada@example.org).", "(ada@" + web_link("https://example.org", "example.org") + ").", "(" + mail + ")."},
-        {"a.b+c@example.org",
-         "a.b+c@" + web_link("https://example.org", "example.org"),
+        {"a.b+c@example.org", "a.b+c@" + web_link("https://example.org", "example.org"),
          "<a href=\"mailto:a.b+c@example.org\" target=\"_blank\" rel=\"noopener noreferrer\">a.b+c@example.org</a>"},
         {"mailto:ada@example.org", web_link("mailto:ada@example.org", "mailto:ada@example.org"),
          web_link("mailto:ada@example.org", "mailto:ada@example.org")},
@@ -198,8 +198,8 @@ TEST(SectionReferences, AnchorsComeFromEverySectionWhenTurnedOn) {
     using test_support::section_with_id;
     ast::SectionNode two = section_with_id("2.", "Usage", 1, "usage", {paragraph("p")});
     two.children.push_back(section_with_id("2.1", "Details", 2, "", {}));
-    const ast::Document document = test_support::document({section_with_id("1", "Intro", 1, "sec-1"), two,
-                                                           section_with_id("2", "Again", 1, "again")});
+    const ast::Document document = test_support::document(
+        {section_with_id("1", "Intro", 1, "sec-1"), two, section_with_id("2", "Again", 1, "again")});
     RenderConfig config;
     EXPECT_TRUE(collect_section_anchors(document, config).empty());
     config.links.sections = true;

@@ -33,8 +33,7 @@ struct Error {
 
     Error() = default;
     explicit Error(std::string msg) : message(std::move(msg)) {}
-    Error(std::string msg, std::vector<std::string> chain)
-        : message(std::move(msg)), causes(std::move(chain)) {}
+    Error(std::string msg, std::vector<std::string> chain) : message(std::move(msg)), causes(std::move(chain)) {}
     // An error of `error_kind`, made where the failure is found.
     Error(ErrorKind error_kind, std::string_view msg) : message(msg), kind(error_kind) {}
 
@@ -59,9 +58,7 @@ using Result = std::expected<T, Error>;
 [[nodiscard]] inline std::unexpected<Error> fail(std::string message) {
     return std::unexpected<Error>(Error(std::move(message)));
 }
-[[nodiscard]] inline std::unexpected<Error> fail(Error error) {
-    return std::unexpected<Error>(std::move(error));
-}
+[[nodiscard]] inline std::unexpected<Error> fail(Error error) { return std::unexpected<Error>(std::move(error)); }
 // The same, for an error of `kind`: `return fail(ErrorKind::usage, text)`.
 [[nodiscard]] inline std::unexpected<Error> fail(ErrorKind kind, std::string_view message) {
     return std::unexpected<Error>(Error(kind, message));

@@ -16,8 +16,10 @@ int main() {
         return 1;
     }
     std::ostringstream warnings;
-    auto document = vellumo::inject::inject_sidecar(
-        *base, "injections: [{type: note, text: Injected note, target: {section: '1'}}]", true, warnings);
+    auto document =
+        vellumo::inject::inject_sidecar(*base,
+                                        "injections: [{type: note, text: Injected note, target: {section: '1'}}]", true,
+                                        warnings);
     if (!document) {
         std::cerr << vellumo::format_error_report(document.error());
         return 1;

@@ -52,15 +52,15 @@ using EntryLocator = std::function<Position(std::string_view list, std::size_t e
 // What the lints look at: the outcome of one build of a project.
 struct LintInputs {
     std::filesystem::path source_file{};
-    std::string_view source{};             // the text the BASE tree's texts are parts of
-    const ast::Document* base = nullptr;   // null when the source failed
+    std::string_view source{};            // the text the BASE tree's texts are parts of
+    const ast::Document* base = nullptr;  // null when the source failed
     const ast::Document* final_tree = nullptr;
     std::optional<std::filesystem::path> sidecar_file{};
     std::string_view sidecar_text{};
     const render::RenderInputs* render_inputs = nullptr;  // null when they could not be read
-    EntryLocator locate_entry{};           // may be empty: every entry at line 0
-    std::string_view sample_sidecar_text{};// the sample project's SIDECAR file, for `sample-entry`
-    bool is_sample_source = false;         // the source is the sample's own: its entries belong there
+    EntryLocator locate_entry{};                          // may be empty: every entry at line 0
+    std::string_view sample_sidecar_text{};               // the sample project's SIDECAR file, for `sample-entry`
+    bool is_sample_source = false;                        // the source is the sample's own: its entries belong there
 };
 
 // Every lint's findings, in file order within each lint, lints in a fixed order.

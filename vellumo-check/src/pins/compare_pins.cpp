@@ -24,7 +24,8 @@ std::string relation(const LockRecord& record) {
     switch (record.role) {
         case Role::after: return "was placed after " + quoted(record.texts[0]);
         case Role::before: return "was placed before " + quoted(record.texts[0]);
-        case Role::heading: return "was placed at the start of section " + record.section + " under " + quoted(record.texts[0]);
+        case Role::heading:
+            return "was placed at the start of section " + record.section + " under " + quoted(record.texts[0]);
         case Role::range: return "wraps " + quoted(record.texts[0]) + " to " + quoted(record.texts[1]);
         case Role::none: break;
     }
@@ -113,8 +114,10 @@ private:
             const bool before = selector.kind == SelectorKind::before_paragraph;
             return insert_slot(slots, *found + (before ? 0 : 1), entry_slot(entry));
         }
-        if (at && slots[*at].print.kind == pinned.kind) changed(entry, selector.keys[0], record);
-        else lost(entry, selector.keys[0], record);
+        if (at && slots[*at].print.kind == pinned.kind)
+            changed(entry, selector.keys[0], record);
+        else
+            lost(entry, selector.keys[0], record);
         place_as_written(slots, section, entry, selector);
     }
 
@@ -135,10 +138,12 @@ private:
             moved(entry, record, {{selector.keys[0], first, *found_first}, {selector.keys[1], last, *found_last}});
             return wrap_slots(slots, *found_first, *found_last, entry_slot(entry));
         }
-        const bool same_kinds = in_range && slots[first].print.kind == pinned_first.kind &&
-                                slots[last].print.kind == pinned_last.kind;
-        if (same_kinds) changed(entry, selector.keys[0], record);
-        else lost(entry, selector.keys[0], record);
+        const bool same_kinds =
+            in_range && slots[first].print.kind == pinned_first.kind && slots[last].print.kind == pinned_last.kind;
+        if (same_kinds)
+            changed(entry, selector.keys[0], record);
+        else
+            lost(entry, selector.keys[0], record);
         place_as_written(slots, section, entry, selector);
     }
 
@@ -202,9 +207,8 @@ private:
 
 }  // namespace
 
-PinComparison compare_pins(const ast::Document& base, const inject::SidecarOutline& outline,
-                           std::string_view lock_text, const std::filesystem::path& sidecar_path,
-                           const std::filesystem::path& lock_path) {
+PinComparison compare_pins(const ast::Document& base, const inject::SidecarOutline& outline, std::string_view lock_text,
+                           const std::filesystem::path& sidecar_path, const std::filesystem::path& lock_path) {
     const auto records = read_lock_records(lock_text);
     if (!records) {
         PinComparison unreadable;

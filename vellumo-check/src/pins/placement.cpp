@@ -26,8 +26,8 @@ constexpr std::array<std::pair<std::string_view, SelectorKind>, 4> counting_sele
 }};
 
 bool makes_block(std::string_view type) {
-    return type == "paragraph" || type == "figure" || type == "code_block" || type == "codeblock" ||
-           type == "code" || type == "table";
+    return type == "paragraph" || type == "figure" || type == "code_block" || type == "codeblock" || type == "code" ||
+           type == "table";
 }
 
 std::optional<Selector> range_selector(const OutlinedEntry& entry) {
@@ -109,8 +109,10 @@ std::uint64_t count_naming(const std::vector<Slot>& slots, SelectorKind kind, st
 
 Slot entry_slot(const OutlinedEntry& entry) {
     Slot slot{.print = entry_fingerprint(entry.list, entry.index, entry.id), .counted = Counted::none};
-    if (entry.admonition_level && text::ascii_iequals(*entry.admonition_level, "note")) slot.counted = Counted::note;
-    else if (!entry.admonition_level && entry.type == "paragraph") slot.counted = Counted::paragraph;
+    if (entry.admonition_level && text::ascii_iequals(*entry.admonition_level, "note"))
+        slot.counted = Counted::note;
+    else if (!entry.admonition_level && entry.type == "paragraph")
+        slot.counted = Counted::paragraph;
     return slot;
 }
 
@@ -150,7 +152,8 @@ void insert_slot(std::vector<Slot>& slots, std::size_t insert_at, Slot slot) {
 
 void wrap_slots(std::vector<Slot>& slots, std::size_t first, std::size_t last, Slot slot) {
     if (first > last || last >= slots.size()) return;
-    slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(first), slots.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(first),
+                slots.begin() + static_cast<std::ptrdiff_t>(last) + 1);
     slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(first), std::move(slot));
 }
 

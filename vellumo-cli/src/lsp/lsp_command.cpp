@@ -117,9 +117,9 @@ Result<int> run_lsp(const LspCommand& command, std::ostream& out) {
     // The reader may be blocked in a read when the server ends: it is left
     // to the end of the process, holding its own share of the queue.
     std::thread(read_messages, queue).detach();
-    lsp::Server server(
-        [&out](const nlohmann::json& message) { out << lsp::frame_message(lsp::serialize(message)) << std::flush; },
-        {.sandbox = command.sandbox});
+    lsp::Server server([&out](const nlohmann::json&
+                                  message) { out << lsp::frame_message(lsp::serialize(message)) << std::flush; },
+                       {.sandbox = command.sandbox});
     return serve_messages(server, *queue);
 }
 

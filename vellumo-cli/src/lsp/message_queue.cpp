@@ -21,8 +21,10 @@ void MessageQueue::close(bool clean) {
 std::vector<Parsed> MessageQueue::take_all(std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::unique_lock lock(mutex_);
     const auto ready = [&] { return !messages_.empty() || closed_.has_value(); };
-    if (deadline) changed_.wait_until(lock, *deadline, ready);
-    else changed_.wait(lock, ready);
+    if (deadline)
+        changed_.wait_until(lock, *deadline, ready);
+    else
+        changed_.wait(lock, ready);
     std::vector<Parsed> taken;
     taken.reserve(messages_.size());
     for (QueuedMessage& message : messages_) taken.push_back(std::move(message.parsed));

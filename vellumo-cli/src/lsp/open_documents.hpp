@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace vellumo::cli::lsp {
 
 struct OpenDocument {

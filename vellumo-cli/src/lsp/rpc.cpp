@@ -45,9 +45,7 @@ Parsed parse_incoming(std::string_view body) {
     return {std::move(incoming), std::nullopt};
 }
 
-json response(const json& id, json result) {
-    return {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}};
-}
+json response(const json& id, json result) { return {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}; }
 
 json error_response(const json& id, int code, std::string_view message) {
     return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
@@ -61,8 +59,6 @@ json request(const json& id, std::string_view method, json params) {
     return {{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}};
 }
 
-std::string serialize(const json& message) {
-    return message.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string serialize(const json& message) { return message.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace vellumo::cli::lsp

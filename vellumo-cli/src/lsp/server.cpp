@@ -106,8 +106,10 @@ void Server::on_notification(const Incoming& notification) {
         return;
     }
     if (!initialize_answered_ || shut_down_) return;
-    if (notification.method == "initialized") on_initialized();
-    else on_document_notification(notification.method, notification.params);
+    if (notification.method == "initialized")
+        on_initialized();
+    else
+        on_document_notification(notification.method, notification.params);
 }
 
 json Server::initialize_result(const json& params) {
@@ -154,10 +156,10 @@ void Server::on_document_notification(const std::string& method, const json& par
 }
 
 std::optional<json> Server::answer(const std::string& method, const json& params) {
-    static const std::set<std::string> document_requests = {
-        "textDocument/documentSymbol", "textDocument/foldingRange", "textDocument/definition",
-        "textDocument/hover",          "textDocument/completion",   "textDocument/formatting",
-        "textDocument/codeAction"};
+    static const std::set<std::string> document_requests = {"textDocument/documentSymbol", "textDocument/foldingRange",
+                                                            "textDocument/definition",     "textDocument/hover",
+                                                            "textDocument/completion",     "textDocument/formatting",
+                                                            "textDocument/codeAction"};
     if (!document_requests.contains(method)) return std::nullopt;
 
     const OpenDocument* document = documents_.find(params.at("textDocument").at("uri").get<std::string>());
@@ -168,8 +170,10 @@ std::optional<json> Server::answer(const std::string& method, const json& params
 
     const BuildInputs& inputs = project->inputs;
     DocumentRole role = DocumentRole::other;
-    if (same_file(document->path, inputs.input_file)) role = DocumentRole::source;
-    else if (inputs.sidecar_file && same_file(document->path, *inputs.sidecar_file)) role = DocumentRole::sidecar;
+    if (same_file(document->path, inputs.input_file))
+        role = DocumentRole::source;
+    else if (inputs.sidecar_file && same_file(document->path, *inputs.sidecar_file))
+        role = DocumentRole::sidecar;
     const TextLines lines(document->text);
     const DocumentContext context{inputs, *project->checked, document->path, role, document->text, lines};
 

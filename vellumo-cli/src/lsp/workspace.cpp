@@ -26,7 +26,9 @@ bool file_exists(const fs::path& path) {
 std::optional<BuildInputs> source_inputs(const fs::path& source, bool sandbox) {
     const fs::path directory = source.parent_path();
     const bool project_mode = source.filename() == project_source_name;
-    InputSelection selection{.input = project_mode ? directory : source, .sidecar = std::nullopt, .no_strict = true,
+    InputSelection selection{.input = project_mode ? directory : source,
+                             .sidecar = std::nullopt,
+                             .no_strict = true,
                              .sandbox = sandbox};
     if (!project_mode && file_exists(project_sidecar(directory))) selection.sidecar = project_sidecar(directory);
     if (auto inputs = resolve_build_inputs(selection)) return std::move(*inputs);
@@ -75,10 +77,12 @@ std::optional<BuildInputs> project_inputs_for(const fs::path& document, bool san
 BuildInputs inputs_with_editor_texts(const BuildInputs& inputs, const OpenDocuments& documents) {
     BuildInputs with_texts = inputs;
     for (const auto& [uri, document] : documents.all()) {
-        if (same_file(document.path, inputs.input_file)) with_texts.unsaved[inputs.input_file] = document.text;
+        if (same_file(document.path, inputs.input_file))
+            with_texts.unsaved[inputs.input_file] = document.text;
         else if (inputs.sidecar_file && same_file(document.path, *inputs.sidecar_file))
             with_texts.unsaved[*inputs.sidecar_file] = document.text;
-        else with_texts.unsaved[document.path] = document.text;
+        else
+            with_texts.unsaved[document.path] = document.text;
     }
     return with_texts;
 }
@@ -86,7 +90,8 @@ BuildInputs inputs_with_editor_texts(const BuildInputs& inputs, const OpenDocume
 Project* Workspace::project_of(const fs::path& document) {
     for (auto& [key, project] : projects_) {
         const BuildInputs& inputs = project->inputs;
-        if (same_file(document, inputs.input_file) || (inputs.sidecar_file && same_file(document, *inputs.sidecar_file)))
+        if (same_file(document, inputs.input_file) ||
+            (inputs.sidecar_file && same_file(document, *inputs.sidecar_file)))
             return project.get();
     }
     auto inputs = project_inputs_for(document, sandbox_);
@@ -114,7 +119,8 @@ std::vector<json> Workspace::drop_unused(const OpenDocuments& documents) {
             continue;
         }
         for (const std::string& uri : it->second->published)
-            cleared.push_back(notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}));
+            cleared.push_back(
+                notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}));
         it = projects_.erase(it);
     }
     return cleared;
@@ -196,8 +202,10 @@ std::vector<json> Workspace::publish(Project& project, const OpenDocuments& docu
         const std::string uri = uri_of(d.file);
         auto& lines = lines_of[d.file];
         if (!lines) {
-            if (const OpenDocument* open = open_of_uri[uri]) lines = std::make_unique<TextLines>(open->text);
-            else if (same_file(d.file, project.inputs.input_file)) lines = std::make_unique<TextLines>(result.source.view());
+            if (const OpenDocument* open = open_of_uri[uri])
+                lines = std::make_unique<TextLines>(open->text);
+            else if (same_file(d.file, project.inputs.input_file))
+                lines = std::make_unique<TextLines>(result.source.view());
             else if (project.inputs.sidecar_file && same_file(d.file, *project.inputs.sidecar_file))
                 lines = std::make_unique<TextLines>(result.sidecar_text);
         }
@@ -213,7 +221,8 @@ std::vector<json> Workspace::publish(Project& project, const OpenDocuments& docu
     }
     for (const std::string& uri : project.published) {
         if (!published.contains(uri))
-            notifications.push_back(notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}));
+            notifications.push_back(
+                notification("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}));
     }
     project.published = std::move(published);
     return notifications;

@@ -23,7 +23,7 @@ namespace vellumo::cli::lsp {
 struct Project {
     BuildInputs inputs;  // as resolved, without the editor's texts
     std::optional<CheckedProject> checked;
-    bool stale = true;  // a text or a file it reads changed since it was checked
+    bool stale = true;                // a text or a file it reads changed since it was checked
     std::set<std::string> published;  // the URIs its last diagnostics went to
 };
 
@@ -48,6 +48,7 @@ public:
     // Checks every stale project from the editor's texts and gives the
     // publishDiagnostics notifications of each.
     [[nodiscard]] std::vector<nlohmann::json> refresh(const OpenDocuments& documents);
+
 private:
     void refresh_project(Project& project, const OpenDocuments& documents);
     std::vector<nlohmann::json> publish(Project& project, const OpenDocuments& documents);

@@ -40,7 +40,8 @@ std::string format_event(const BuildEvent& event) {
     out += "id: " + number + "\nevent: ";
     out += event_name(event.kind);
     out += '\n';
-    append_data_lines(out, event.kind == BuildEventKind::page ? std::string_view(number) : std::string_view(event.text));
+    append_data_lines(out,
+                      event.kind == BuildEventKind::page ? std::string_view(number) : std::string_view(event.text));
     out += '\n';
     return out;
 }

@@ -84,9 +84,10 @@ FileStamp stamp_file(const fs::path& path) {
     if (::stat(path.c_str(), &status) != 0) return stamp;
     stamp.exists = true;
     stamp.regular = S_ISREG(status.st_mode);
-    stamp.identity = file_io::FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                                           static_cast<std::uint64_t>(status.st_ino)};
-    const auto modified = std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+    stamp.identity =
+        file_io::FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    const auto modified =
+        std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec);
     stamp.modified = std::chrono::nanoseconds(modified).count();
     if (!stamp.regular) return stamp;
     stamp.size = static_cast<std::uint64_t>(status.st_size);

@@ -80,9 +80,9 @@ public:
 private:
     // How far a file's stamp can be trusted without reading the file.
     enum class Trust {
-        settled,          // stamped after its tick ended: the stamp alone tells
-        racy_unchecked,   // hashed when stamped; hash again at the next poll
-        racy_rechecked,   // hashed again within the tick; once more after it
+        settled,         // stamped after its tick ended: the stamp alone tells
+        racy_unchecked,  // hashed when stamped; hash again at the next poll
+        racy_rechecked,  // hashed again within the tick; once more after it
     };
     struct Watched {
         FileStamp stamp;

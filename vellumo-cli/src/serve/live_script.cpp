@@ -28,9 +28,7 @@ std::size_t last_body_end(std::string_view page) {
     if (page.size() < tag.size()) return std::string_view::npos;
     for (std::size_t at = page.size() - tag.size() + 1; at-- > 0;) {
         const bool same = std::equal(tag.begin(), tag.end(), page.begin() + static_cast<std::ptrdiff_t>(at),
-                                     [](char a, char b) {
-                                         return a == text::ascii_lower(b);
-                                     });
+                                     [](char a, char b) { return a == text::ascii_lower(b); });
         if (same) return at;
     }
     return std::string_view::npos;

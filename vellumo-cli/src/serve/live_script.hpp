@@ -30,8 +30,7 @@ struct ServedPage {
     [[nodiscard]] std::size_t size() const { return page.size() + script.size(); }
     // Hands the served bytes [offset, offset + length) to `write` in order, in
     // at most three pieces; false as soon as a write returns false.
-    bool write_range(std::size_t offset, std::size_t length,
-                     const std::function<bool(std::string_view)>& write) const;
+    bool write_range(std::size_t offset, std::size_t length, const std::function<bool(std::string_view)>& write) const;
 };
 
 // `page` with the script going just before its last "</body>" (in any letter

@@ -54,8 +54,7 @@ BuildEvent LiveState::latest() const {
 std::optional<BuildEvent> LiveState::wait_for_build_after(std::uint64_t seen,
                                                           std::chrono::steady_clock::time_point deadline) const {
     std::unique_lock lock(mutex_);
-    const bool ready =
-        changed_.wait_until(lock, deadline, [&] { return stopping_ || latest_.build > seen; });
+    const bool ready = changed_.wait_until(lock, deadline, [&] { return stopping_ || latest_.build > seen; });
     if (!ready || stopping_) return std::nullopt;
     return latest_;
 }

@@ -73,8 +73,8 @@ std::optional<PageFragment> fragment_between(const SectionedPage& old_page, cons
 }
 
 std::size_t common_prefix(std::string_view a, std::string_view b, std::size_t limit) {
-    return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(limit), b.begin()).first -
-                                    a.begin());
+    return static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(limit), b.begin()).first - a.begin());
 }
 
 std::size_t common_suffix(std::string_view a, std::string_view b, std::size_t limit) {

@@ -44,7 +44,9 @@ std::string PreviewBuild::report() const {
 }
 
 InputSelection preview_selection(const ServeCommand& command) {
-    return {.input = command.input, .sidecar = command.sidecar, .no_strict = command.no_strict,
+    return {.input = command.input,
+            .sidecar = command.sidecar,
+            .no_strict = command.no_strict,
             .sandbox = command.sandbox};
 }
 

@@ -58,10 +58,12 @@ void answer_page(const ReadyRequest& request, const PreviewRoutes& routes, bool 
     const bool partial = range.kind == RangeKind::partial;
     const std::size_t first = partial ? range.first : 0;
     const std::size_t length = partial ? range.last - range.first + 1 : size;
-    Fields fields{{"Accept-Ranges", "bytes"}, {"Cache-Control", "no-store"}, {"Content-Length", std::to_string(length)}};
+    Fields fields{{"Accept-Ranges", "bytes"},
+                  {"Cache-Control", "no-store"},
+                  {"Content-Length", std::to_string(length)}};
     if (partial)
-        fields.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                                 std::to_string(range.last) + "/" + std::to_string(size));
+        fields.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) +
+                                                 "/" + std::to_string(size));
     fields.emplace_back("Content-Type", "text/html; charset=utf-8");
     if (!send_all(request.socket, response_head(partial ? 206 : 200, fields), routes.send) || head_only) return;
     served->write_range(first, length,
@@ -104,7 +106,8 @@ void answer_events(const ReadyRequest& request, const PreviewRoutes& routes, boo
     std::string text = format_stream_start();
     if (latest.build > 0) text += format_event(latest);
     while (send_stream_text(request, routes, text)) {
-        const auto next = routes.state.wait_for_build_after(seen, std::chrono::steady_clock::now() + heartbeat_interval);
+        const auto next =
+            routes.state.wait_for_build_after(seen, std::chrono::steady_clock::now() + heartbeat_interval);
         if (routes.state.stopping()) {
             if (request.head.minor_version > 0) send_all(request.socket, "0\r\n\r\n", routes.send);
             return;

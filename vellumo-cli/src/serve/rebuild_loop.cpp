@@ -56,8 +56,7 @@ bool RebuildLoop::step() {
 }
 
 void RebuildLoop::run() {
-    while (step()) {
-    }
+    while (step()) {}
 }
 
 }  // namespace vellumo::cli::serve

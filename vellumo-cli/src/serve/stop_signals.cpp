@@ -44,11 +44,8 @@ BOOL WINAPI on_console_event(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-        case CTRL_CLOSE_EVENT:
-            request_stop(SIGINT);
-            return TRUE;
-        default:
-            return FALSE;
+        case CTRL_CLOSE_EVENT: request_stop(SIGINT); return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -79,8 +76,7 @@ StopSignals::~StopSignals() = default;
 
 int StopSignals::wait() const {
     int signal_number = 0;
-    while (sigwait(&set_, &signal_number) != 0) {
-    }
+    while (sigwait(&set_, &signal_number) != 0) {}
     return signal_number;
 }
 

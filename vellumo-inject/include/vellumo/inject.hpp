@@ -53,8 +53,7 @@ using FailureSink = std::function<void(const EntryFailure&)>;
 // copy as it found it), then the next one is applied. A SIDECAR text that
 // cannot be read at all fails as in strict mode. Without failures the result
 // is the strict one.
-[[nodiscard]] Result<ast::Document> inject_sidecar_collecting(const ast::Document& base,
-                                                              std::string_view sidecar_text,
+[[nodiscard]] Result<ast::Document> inject_sidecar_collecting(const ast::Document& base, std::string_view sidecar_text,
                                                               const FailureSink& failures);
 
 }  // namespace vellumo::inject

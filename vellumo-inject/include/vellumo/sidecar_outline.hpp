@@ -58,9 +58,9 @@ struct OutlinedPosition {
 
 // One entry of the `reclassify` or `injections` list.
 struct OutlinedEntry {
-    std::string_view list;  // "reclassify" or "injections"
-    std::size_t index = 0;  // its position in the list, from 0
-    SidecarPlace place;     // where the entry is written
+    std::string_view list;                 // "reclassify" or "injections"
+    std::size_t index = 0;                 // its position in the list, from 0
+    SidecarPlace place;                    // where the entry is written
     std::vector<OutlinedKey> keys;         // the entry's keys in written order
     std::vector<OutlinedKey> target_keys;  // the target's keys in written order
     // The values as the injector reads them, each where it is text (or a

@@ -2,7 +2,6 @@
 
 // The TEXT parser: a source gives the BASE AST.
 
-
 #include "vellumo/ast/document.hpp"
 #include "vellumo/error.hpp"
 

@@ -159,11 +159,11 @@ public:
     explicit Boxed(const T& payload) : payload_(new T(payload)) {}
     explicit Boxed(T&& payload) : payload_(new T(std::move(payload))) {}
     Boxed(T&& payload, std::shared_ptr<Arena> arena)
-        : payload_(arena ? new (arena->allocate(sizeof(T), alignof(T))) T(std::move(payload)) : new T(std::move(payload))),
+        : payload_(arena ? new(arena->allocate(sizeof(T), alignof(T))) T(std::move(payload))
+                         : new T(std::move(payload))),
           arena_(std::move(arena)) {}
     Boxed(const Boxed& other) : Boxed(*other.payload_) {}
-    Boxed(Boxed&& other) noexcept
-        : payload_(std::exchange(other.payload_, nullptr)), arena_(std::move(other.arena_)) {}
+    Boxed(Boxed&& other) noexcept : payload_(std::exchange(other.payload_, nullptr)), arena_(std::move(other.arena_)) {}
     Boxed& operator=(const Boxed& other) {
         if (this != &other) *this = Boxed(other);
         return *this;
@@ -243,10 +243,9 @@ const T& unbox(const Boxed<T>& payload) {
 }  // namespace detail
 
 template <typename T>
-concept NodeKind = std::is_same_v<T, SectionNode> || std::is_same_v<T, Paragraph> ||
-                   std::is_same_v<T, BulletList> || std::is_same_v<T, OrderedList> ||
-                   std::is_same_v<T, ListItemNode> || std::is_same_v<T, Cover> || std::is_same_v<T, FigureNode> ||
-                   std::is_same_v<T, CodeBlockNode> || std::is_same_v<T, TableNode> ||
+concept NodeKind = std::is_same_v<T, SectionNode> || std::is_same_v<T, Paragraph> || std::is_same_v<T, BulletList> ||
+                   std::is_same_v<T, OrderedList> || std::is_same_v<T, ListItemNode> || std::is_same_v<T, Cover> ||
+                   std::is_same_v<T, FigureNode> || std::is_same_v<T, CodeBlockNode> || std::is_same_v<T, TableNode> ||
                    std::is_same_v<T, AdmonitionNode>;
 
 // One block of the tree: a section, paragraph, bullet list, ordered list, list
@@ -258,8 +257,7 @@ public:
     Node() = default;
     template <typename T>
         requires NodeKind<std::remove_cvref_t<T>>
-    Node(T&& payload)
-        : value_(std::in_place_type<Stored<std::remove_cvref_t<T>>>, std::forward<T>(payload)) {}
+    Node(T&& payload) : value_(std::in_place_type<Stored<std::remove_cvref_t<T>>>, std::forward<T>(payload)) {}
     // A node of a boxed kind from its box (as placed in an arena).
     template <NodeKind T>
         requires std::is_same_v<typename detail::NodeStorage<T>::type, Boxed<T>>
@@ -297,8 +295,7 @@ public:
     }
     template <typename Visitor>
     decltype(auto) visit(Visitor&& visitor) const {
-        return std::visit([&](const auto& stored) -> decltype(auto) { return visitor(detail::unbox(stored)); },
-                          value_);
+        return std::visit([&](const auto& stored) -> decltype(auto) { return visitor(detail::unbox(stored)); }, value_);
     }
 
     static constexpr std::size_t kind_count = 10;
@@ -308,9 +305,9 @@ public:
 private:
     template <typename T>
     using Stored = typename detail::NodeStorage<T>::type;
-    using Variant = std::variant<Stored<SectionNode>, Paragraph, BulletList, OrderedList, Stored<ListItemNode>,
-                                 Stored<Cover>, Stored<FigureNode>, Stored<CodeBlockNode>, Stored<TableNode>,
-                                 Stored<AdmonitionNode>>;
+    using Variant =
+        std::variant<Stored<SectionNode>, Paragraph, BulletList, OrderedList, Stored<ListItemNode>, Stored<Cover>,
+                     Stored<FigureNode>, Stored<CodeBlockNode>, Stored<TableNode>, Stored<AdmonitionNode>>;
     static_assert(std::variant_size_v<Variant> == kind_count);
     Variant value_;
 };

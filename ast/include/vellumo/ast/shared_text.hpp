@@ -29,13 +29,11 @@ public:
     }
     SharedText(const char* text) : SharedText(std::string(text)) {}
     // `part` of the bytes that `store` holds, which the text keeps alive.
-    SharedText(std::shared_ptr<const void> store, std::string_view part)
-        : store_(std::move(store)), view_(part) {}
+    SharedText(std::shared_ptr<const void> store, std::string_view part) : store_(std::move(store)), view_(part) {}
     // A moved-from text is empty, as a moved-from string is.
     SharedText(const SharedText&) = default;
     SharedText& operator=(const SharedText&) = default;
-    SharedText(SharedText&& other) noexcept
-        : store_(std::move(other.store_)), view_(std::exchange(other.view_, {})) {}
+    SharedText(SharedText&& other) noexcept : store_(std::move(other.store_)), view_(std::exchange(other.view_, {})) {}
     SharedText& operator=(SharedText&& other) noexcept {
         store_ = std::move(other.store_);
         view_ = std::exchange(other.view_, {});

@@ -25,8 +25,9 @@ const check::Diagnostic* matching_diagnostic(const DocumentContext& document, co
 
 nlohmann::json quick_fix(std::string title, const std::string& uri, nlohmann::json edits,
                          const nlohmann::json* diagnostic) {
-    nlohmann::json action = {
-        {"title", std::move(title)}, {"kind", "quickfix"}, {"edit", {{"changes", {{uri, std::move(edits)}}}}}};
+    nlohmann::json action = {{"title", std::move(title)},
+                             {"kind", "quickfix"},
+                             {"edit", {{"changes", {{uri, std::move(edits)}}}}}};
     if (diagnostic) {
         action["diagnostics"] = nlohmann::json::array({*diagnostic});
         action["isPreferred"] = true;

@@ -41,7 +41,8 @@ json heading_hover(const DocumentContext& document, std::size_t line) {
             for (const inject::OutlinedEntry& entry : *list)
                 if (entry.section && sections.find(*entry.section) == section) targeting.push_back(&entry);
     std::string text = "**" + markdown_escaped(section_label(*section->node)) + "**\n\n";
-    if (targeting.empty()) text += "No SIDECAR entry targets this section.";
+    if (targeting.empty())
+        text += "No SIDECAR entry targets this section.";
     else
         text += std::to_string(targeting.size()) +
                 (targeting.size() == 1 ? " SIDECAR entry targets" : " SIDECAR entries target") + " this section:\n";

@@ -93,9 +93,8 @@ bool is_loopback_host(std::string_view host) {
 
 bool is_host_name(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-               return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' ||
-                      c == '.';
-           });
+        return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '.';
+    });
 }
 
 }  // namespace vellumo::cli::serve::http

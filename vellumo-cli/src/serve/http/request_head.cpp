@@ -89,9 +89,8 @@ int parse_field_line(std::string_view line, RequestHead& head) {
 }  // namespace
 
 bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::optional<std::string_view> RequestHead::field(std::string_view name) const {
@@ -108,8 +107,8 @@ std::size_t RequestHead::count(std::string_view name) const {
 std::optional<std::size_t> head_length(std::string_view bytes) {
     const std::size_t crlf = bytes.find("\n\r\n");
     const std::size_t lf = bytes.find("\n\n");
-    const std::size_t end = std::min(crlf == std::string_view::npos ? crlf : crlf + 3,
-                                     lf == std::string_view::npos ? lf : lf + 2);
+    const std::size_t end =
+        std::min(crlf == std::string_view::npos ? crlf : crlf + 3, lf == std::string_view::npos ? lf : lf + 2);
     if (end == std::string_view::npos) return std::nullopt;
     return end;
 }

@@ -21,7 +21,7 @@ struct HeadLimits {
 struct RequestHead {
     std::string method;
     std::string target;
-    int minor_version = 1;  // HTTP/1.0 or HTTP/1.1
+    int minor_version = 1;                                    // HTTP/1.0 or HTTP/1.1
     std::vector<std::pair<std::string, std::string>> fields;  // names as sent, values trimmed
 
     // The value of the first field named `name` (in any letter case).

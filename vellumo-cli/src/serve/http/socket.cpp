@@ -19,8 +19,8 @@
 #endif
 
 #include <algorithm>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "vellumo/internal/file_io.hpp"
 #include "vellumo/internal/messages.hpp"
@@ -198,7 +198,8 @@ void poll_sockets(std::vector<PollEntry>& entries, std::chrono::milliseconds tim
     std::vector<PollRecord> records(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         records[i].fd = static_cast<decltype(records[i].fd)>(entries[i].socket);
-        records[i].events = static_cast<short>((entries[i].want_read ? POLLIN : 0) | (entries[i].want_write ? POLLOUT : 0));
+        records[i].events =
+            static_cast<short>((entries[i].want_read ? POLLIN : 0) | (entries[i].want_write ? POLLOUT : 0));
         records[i].revents = 0;
     }
     const int ready = poll_records(records.data(), records.size(), static_cast<int>(timeout.count()));

@@ -19,8 +19,7 @@ namespace vellumo::test_support {
 ast::SectionNode section(std::string number, ast::NodeList children = {});
 
 // Section `number` with the node id "sec-<number>".
-ast::SectionNode section(std::string number, std::string title, std::uint8_t level,
-                         ast::NodeList children = {});
+ast::SectionNode section(std::string number, std::string title, std::uint8_t level, ast::NodeList children = {});
 
 // A section with every field that the renderer reads given; `node_id` may be
 // empty, as in a tree whose sections have no ids.
@@ -32,8 +31,7 @@ ast::SectionNode section_with_id(std::string number, std::string title, std::uin
 ast::Node paragraph(std::string node_id, std::string text = "text");
 
 // An item with the node id "li" unless given.
-ast::ListItemNode list_item(std::string text, ast::ItemList children = {},
-                            std::string node_id = "li");
+ast::ListItemNode list_item(std::string text, ast::ItemList children = {}, std::string node_id = "li");
 ast::Node bullet_list(std::string node_id, ast::ItemList items = {});
 ast::Node ordered_list(std::string node_id, ast::ItemList items = {});
 
