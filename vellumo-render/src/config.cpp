@@ -74,6 +74,12 @@ std::string_view unquote(std::string_view value) {
     return value;
 }
 
+// Only "toggles" changes the outline's markup, so that any other value, like
+// an absent key, keeps today's page.
+OutlineMarkup parse_outline_markup(std::string_view value) {
+    return text::ascii_lower(text::trim(value)) == "toggles" ? OutlineMarkup::toggles : OutlineMarkup::rows;
+}
+
 // The writing comforts: on only when the value says so, so that any other
 // value, like an absent key, keeps today's page.
 void apply_writing_setting(RenderConfig& config, std::string_view section, const SettingLine& line) {
@@ -111,6 +117,8 @@ void apply_setting(RenderConfig& config, const ScanState& state, const SettingLi
             config.outline.max_depth = parse_small_unsigned(value);
         else if (line.key == "enabled")
             config.outline.enabled = parse_flag(value);
+        else if (line.key == "markup")
+            config.outline.markup = parse_outline_markup(value);
     } else if (section == "templates") {
         if (std::string* member = template_member(config.templates, line.key)) *member = value;
     } else if (section == "paragraphs" || section == "links") {

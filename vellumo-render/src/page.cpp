@@ -92,7 +92,7 @@ void write_page(const ast::Document& document, const RenderInputs& inputs, const
     const std::string_view outline_title =
         config.outline.title.empty() ? std::string_view("Outline") : config.outline.title;
     const ValueWriter outline = [&](const TextSink& sink) {
-        write_outline(document.children, config.outline.max_depth, sink);
+        write_outline(document.children, config.outline.max_depth, sink, config.outline.markup);
     };
     ValueWriter laid_out_body = body;
     if (outline_on) {

@@ -48,10 +48,17 @@ struct CoverSettings {
     friend bool operator==(const CoverSettings&, const CoverSettings&) = default;
 };
 
+// How an outline entry with entries below it is written: `rows` puts a row
+// holding its link inside the summary that opens and closes it; `toggles` puts
+// the link beside a summary that only opens and closes, so that no block and no
+// link stands inside a summary.
+enum class OutlineMarkup { rows, toggles };
+
 struct OutlineSettings {
     std::string title;  // empty shows as "Outline"
     std::optional<std::uint8_t> max_depth;
     Flag enabled = Flag::unset;
+    OutlineMarkup markup = OutlineMarkup::rows;
     friend bool operator==(const OutlineSettings&, const OutlineSettings&) = default;
 };
 
