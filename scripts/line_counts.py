@@ -57,6 +57,8 @@ def table(root):
     all_files, all_lines, all_lengths = 0, 0, []
     for name, directory, excluded in LIBRARIES:
         name, files, lines, lengths = row(root, name, directory, excluded)
+        if not lengths:  # a library that an older tree does not have yet
+            continue
         all_files, all_lines, all_lengths = all_files + files, all_lines + lines, all_lengths + lengths
         out.append(format_row([name, str(files), "{:,}".format(lines), "{:,}".format(len(lengths)),
                                "%g" % statistics.median(lengths), str(max(lengths))]))
