@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "line_matchers.hpp"
 #include "lines.hpp"
 #include "patterns.hpp"
 #include "source_generator.hpp"
@@ -46,9 +47,26 @@ void BM_LineRules(benchmark::State& state) {
 }
 BENCHMARK(BM_LineRules)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
-// The body patterns against every line, as the block readers try them: the
-// cheap byte prefilters reject most lines, the engine runs on the rest.
+// The body's line matchers against every line, as the block readers try them.
 void BM_Patterns(benchmark::State& state) {
+    const std::string source = generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
+    const vellumo::parser::SourceLines lines = vellumo::parser::split_lines(source);
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const std::string_view line = lines[index];
+            for (const auto matcher : {&vellumo::parser::match_heading, &vellumo::parser::match_ordered_item,
+                                       &vellumo::parser::match_bullet})
+                if (matcher(line)) ++matches;
+        }
+    }
+    benchmark::DoNotOptimize(matches);
+    set_bytes(state, source.size());
+}
+BENCHMARK(BM_Patterns)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// The same lines through the regular expressions the matchers stand for.
+void BM_PatternsEngine(benchmark::State& state) {
     const std::string source = generate_source(static_cast<std::size_t>(state.range(0)), SourceFormat::text);
     const vellumo::parser::SourceLines lines = vellumo::parser::split_lines(source);
     auto patterns = vellumo::parser::Patterns::compile();
@@ -69,9 +87,23 @@ void BM_Patterns(benchmark::State& state) {
     benchmark::DoNotOptimize(matches);
     set_bytes(state, source.size());
 }
-BENCHMARK(BM_Patterns)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatternsEngine)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-// Only the lines that reach the engine: headings, bullet and ordered items.
+// Only lines that match: a heading, a bullet and an ordered item, by the line
+// matchers and by the engine.
+void BM_PatternsMatchersOnly(benchmark::State& state) {
+    const std::string heading = "12.3 Subsection title";
+    const std::string bullet = "    - Third level item with https://example.com/deep?q=1";
+    const std::string ordered = "3) Ordered step that mentions build.example.io.";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vellumo::parser::match_heading(heading));
+        benchmark::DoNotOptimize(vellumo::parser::match_bullet(bullet));
+        benchmark::DoNotOptimize(vellumo::parser::match_ordered_item(ordered));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 3));
+}
+BENCHMARK(BM_PatternsMatchersOnly);
+
 void BM_PatternsEngineOnly(benchmark::State& state) {
     auto patterns = vellumo::parser::Patterns::compile();
     if (!patterns) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "line_matchers.hpp"
 #include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 
@@ -15,17 +16,11 @@ namespace {
 
 enum class BlockStart { blank, heading, ordered_list, bullet_list, indented, paragraph };
 
-[[nodiscard]] Result<BlockStart> classify(const BodyView& body, std::size_t index) {
+BlockStart classify(const BodyView& body, std::size_t index) {
     if (text::is_blank(body[index])) return BlockStart::blank;
-    auto heading = body.is_heading_line(index);
-    if (!heading) return forward_error(std::move(heading));
-    if (*heading) return BlockStart::heading;
-    auto ordered = body.match(body.patterns.ordered_item, index);
-    if (!ordered) return forward_error(std::move(ordered));
-    if (*ordered) return BlockStart::ordered_list;
-    auto bullet = body.match(body.patterns.bullet, index);
-    if (!bullet) return forward_error(std::move(bullet));
-    if (*bullet) return BlockStart::bullet_list;
+    if (body.is_heading_line(index)) return BlockStart::heading;
+    if (match_ordered_item(body[index])) return BlockStart::ordered_list;
+    if (match_bullet(body[index])) return BlockStart::bullet_list;
     if (begins_with_space(body[index])) return BlockStart::indented;
     return BlockStart::paragraph;
 }
@@ -38,11 +33,8 @@ Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t fir
     std::size_t lists = 0;  // bullet and ordered lists share one counter
     std::size_t index = first;
     while (index < body.size()) {
-        auto start = classify(body, index);
-        if (!start) return forward_error(std::move(start));
-
         Result<BlockRead> block;
-        switch (*start) {
+        switch (classify(body, index)) {
             case BlockStart::blank: ++index; continue;
             case BlockStart::heading: content.end = index; return content;
             case BlockStart::indented: return fail_at_line(index, messages::source::paragraph_indented);
@@ -65,14 +57,9 @@ namespace {
 // A line continues the paragraph unless it is blank or starts a list. It is
 // never a heading line: the line above it belongs to the paragraph, so it is
 // neither blank nor the body start.
-[[nodiscard]] Result<bool> continues_paragraph(const BodyView& body, std::size_t index) {
-    if (text::is_blank(body[index])) return false;
-    auto bullet = body.match(body.patterns.bullet, index);
-    if (!bullet) return forward_error(std::move(bullet));
-    if (*bullet) return false;
-    auto ordered = body.match(body.patterns.ordered_item, index);
-    if (!ordered) return forward_error(std::move(ordered));
-    return !ordered->has_value();
+bool continues_paragraph(const BodyView& body, std::size_t index) {
+    const std::string_view line = body[index];
+    return !text::is_blank(line) && !match_bullet(line) && !match_ordered_item(line);
 }
 
 }  // namespace
@@ -80,12 +67,7 @@ namespace {
 Result<BlockRead> read_paragraph(const BodyView& body, std::size_t first, std::string_view number,
                                  std::size_t paragraph) {
     std::size_t next = first + 1;
-    while (next < body.size()) {
-        auto continues = continues_paragraph(body, next);
-        if (!continues) return forward_error(std::move(continues));
-        if (!*continues) break;
-        ++next;
-    }
+    while (next < body.size() && continues_paragraph(body, next)) ++next;
     ast::Paragraph node;
     node.text = body.text_of(text::trim(joined_lines(body.lines, first, next - 1)));
     node.node_id = paragraph_id(number, paragraph);
@@ -98,14 +80,14 @@ namespace {
 
 // The indentation tests of one bullet line. `previous` is the record of the
 // line above in the same list, if any.
-[[nodiscard]] Result<BulletRecord> make_record(const PatternMatch& bullet, std::size_t index,
+[[nodiscard]] Result<BulletRecord> make_record(const LineMatch& bullet, std::size_t index,
                                                const BulletRecord* previous) {
-    const std::size_t indentation = bullet.group(1).size();
+    const std::size_t indentation = bullet.first.size();
     if (indentation % 2 != 0) return fail_at_line(index, messages::source::bullet_indentation);
     if (indentation > 2 * max_bullet_level) return fail_at_line(index, messages::source::bullet_too_deep);
     const std::size_t level = indentation / 2;
     if (previous && level > previous->level + 1) return fail_at_line(index, messages::source::bullet_jump);
-    return BulletRecord{text::trim(bullet.group(2)), level, index};
+    return BulletRecord{text::trim(bullet.second), level, index};
 }
 
 // The records of the list that starts at `first`, and the line after it. Blank
@@ -114,10 +96,9 @@ namespace {
 [[nodiscard]] Result<std::vector<BulletRecord>> read_records(const BodyView& body, std::size_t first) {
     std::vector<BulletRecord> records;
     for (std::size_t index = first; index < body.size(); ++index) {
-        auto bullet = body.match(body.patterns.bullet, index);
-        if (!bullet) return forward_error(std::move(bullet));
-        if (!*bullet) break;
-        auto record = make_record(**bullet, index, records.empty() ? nullptr : &records.back());
+        const auto bullet = match_bullet(body[index]);
+        if (!bullet) break;
+        auto record = make_record(*bullet, index, records.empty() ? nullptr : &records.back());
         if (!record) return forward_error(std::move(record));
         records.push_back(*record);
     }
@@ -181,15 +162,14 @@ Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std
         const std::string_view line = body[index];
         if (text::is_blank(line)) break;
         if (begins_with_space(line)) return fail_at_line(index, messages::source::ordered_item_indented);
-        auto item = body.match(body.patterns.ordered_item, index);
-        if (!item) return forward_error(std::move(item));
-        if (!*item) break;
+        const auto item = match_ordered_item(line);
+        if (!item) break;
 
-        auto written = parse_decimal((*item)->group(1));
+        auto written = parse_decimal(item->first);
         if (!written) return forward_error(std::move(written));
         if (*written != expected) return fail_at_line(index, messages::source::list_jump, expected, *written);
         const std::size_t position = items.size();
-        items.push_back({body.text_of(text::trim((*item)->group(2))), {}, ordered_item_id(number, list, position)});
+        items.push_back({body.text_of(text::trim(item->second)), {}, ordered_item_id(number, list, position)});
         ++expected;
     }
     ast::OrderedList node;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "line_matchers.hpp"
 #include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 
@@ -38,7 +39,7 @@ std::size_t end_of_paragraph(const SourceLines& lines, std::size_t index, std::s
 
 }  // namespace
 
-Result<FrontMatter> parse_front_matter(const SourceLines& lines, std::size_t front_end, const Patterns& patterns) {
+Result<FrontMatter> parse_front_matter(const SourceLines& lines, std::size_t front_end) {
     FrontMatter front;
 
     const std::size_t title_first = skip_blank_lines(lines, 0, front_end);
@@ -57,7 +58,7 @@ Result<FrontMatter> parse_front_matter(const SourceLines& lines, std::size_t fro
         cover_first = description_end;
     }
 
-    auto metadata = read_cover_lines(lines, cover_first, front_end, patterns);
+    auto metadata = read_cover_lines(lines, cover_first, front_end);
     if (!metadata) return forward_error(std::move(metadata));
     front.metadata = *std::move(metadata);
     return front;
@@ -103,25 +104,14 @@ std::optional<std::string_view> present_value(const ast::TextMap& metadata, cons
     return found->second;
 }
 
-[[nodiscard]] Result<bool> matches(const Pattern& pattern, std::string_view value) {
-    auto match = pattern.match(value);
-    if (!match)
-        return fail(Error(match.error().kind, messages::fill(messages::source::cover_invalid, match.error().message)));
-    return match->has_value();
-}
-
-[[nodiscard]] Result<void> validate_cover(const ast::TextMap& metadata, const Patterns& patterns) {
+[[nodiscard]] Result<void> validate_cover(const ast::TextMap& metadata) {
     if (!present_value(metadata, "Author")) return fail(ErrorKind::source_rule, messages::source::missing_author);
     const auto version = present_value(metadata, "Version");
     if (!version) return fail(ErrorKind::source_rule, messages::source::missing_version);
-    auto version_ok = matches(patterns.version, *version);
-    if (!version_ok) return forward_error(std::move(version_ok));
-    if (!*version_ok) return fail(ErrorKind::source_rule, messages::source::version_format);
-    if (const auto language = metadata.find("Language"); language != metadata.end()) {
-        auto language_ok = matches(patterns.language, language->second);
-        if (!language_ok) return forward_error(std::move(language_ok));
-        if (!*language_ok) return fail(ErrorKind::source_rule, messages::source::language_format);
-    }
+    if (!is_version(*version)) return fail(ErrorKind::source_rule, messages::source::version_format);
+    const auto language = metadata.find("Language");
+    if (language != metadata.end() && !is_language(language->second))
+        return fail(ErrorKind::source_rule, messages::source::language_format);
     return {};
 }
 
@@ -136,8 +126,7 @@ std::string join_lines(const std::vector<std::string_view>& texts) {
 
 }  // namespace
 
-Result<ast::TextMap> read_cover_lines(const SourceLines& lines, std::size_t first, std::size_t end,
-                                      const Patterns& patterns) {
+Result<ast::TextMap> read_cover_lines(const SourceLines& lines, std::size_t first, std::size_t end) {
     ast::TextMap metadata;
     std::vector<std::string_view> comments;
     for (std::size_t index = first; index < end; ++index) {
@@ -146,17 +135,16 @@ Result<ast::TextMap> read_cover_lines(const SourceLines& lines, std::size_t firs
         if (!begins_with_space(line)) return fail_at_line(index, messages::source::cover_line_unindented);
         // Not blank, so something other than a space follows the indentation.
         const std::string_view rest = line.substr(line.find_first_not_of(' '));
-        auto entry = match_on_line(patterns.cover_entry, rest, index);
-        if (!entry) return forward_error(std::move(entry));
-        if (!*entry) {
+        const auto entry = match_cover_entry(rest);
+        if (!entry) {
             comments.push_back(rest);
             continue;
         }
-        const std::string_view key = text::trim((*entry)->group(1));
-        const std::string_view value = text::trim((*entry)->group(2));
+        const std::string_view key = text::trim(entry->first);
+        const std::string_view value = text::trim(entry->second);
         if (auto added = add_entry(metadata, key, value, index); !added) return forward_error(std::move(added));
     }
-    if (auto valid = validate_cover(metadata, patterns); !valid) return forward_error(std::move(valid));
+    if (auto valid = validate_cover(metadata); !valid) return forward_error(std::move(valid));
     if (!comments.empty()) metadata["_comments"] = join_lines(comments);
     return metadata;
 }

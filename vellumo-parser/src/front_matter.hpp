@@ -7,7 +7,6 @@
 #include <string>
 
 #include "lines.hpp"
-#include "patterns.hpp"
 #include "vellumo/ast/document.hpp"
 #include "vellumo/error.hpp"
 
@@ -24,15 +23,13 @@ struct FrontMatter {
 
 // Reads lines [0, front_end). Title errors always name line 1, wherever the
 // title stands; cover errors name their line; cover validation names none.
-[[nodiscard]] Result<FrontMatter> parse_front_matter(const SourceLines& lines, std::size_t front_end,
-                                                     const Patterns& patterns);
+[[nodiscard]] Result<FrontMatter> parse_front_matter(const SourceLines& lines, std::size_t front_end);
 
 // The cover lines of the front matter: metadata entries and free comments.
 
 // Reads lines [first, end) as cover lines and validates the result. The map
 // holds the known keys under their stored spelling ("Author", "Comments",
 // "Language", "Status", "Version") and the comment lines under "_comments".
-[[nodiscard]] Result<ast::TextMap> read_cover_lines(const SourceLines& lines, std::size_t first, std::size_t end,
-                                                    const Patterns& patterns);
+[[nodiscard]] Result<ast::TextMap> read_cover_lines(const SourceLines& lines, std::size_t first, std::size_t end);
 
 }  // namespace vellumo::parser

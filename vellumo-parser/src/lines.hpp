@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "patterns.hpp"
 #include "vellumo/ast/arena.hpp"
 #include "vellumo/error.hpp"
 #include "vellumo/internal/messages.hpp"
@@ -68,7 +67,7 @@ inline constexpr std::size_t max_line_length = 10'000;
 // decides the message.
 [[nodiscard]] Result<void> check_line_rules(const SourceLines& lines);
 
-// The source must be UTF-8 for the patterns to run. The command line only hands
+// The source must be UTF-8 for the line matchers to run. The command line only hands
 // over validated text, so this names the first offending line for other callers.
 Result<void> check_utf8(std::string_view source, const SourceLines& lines);
 
@@ -84,6 +83,6 @@ struct BodyBoundary {
 // blank line leaves the front matter empty. Without such a line the front
 // matter is the whole source and the body reader starts at line 0, where it
 // meets content outside any section.
-[[nodiscard]] Result<BodyBoundary> find_body_boundary(const SourceLines& lines, const Pattern& heading);
+BodyBoundary find_body_boundary(const SourceLines& lines);
 
 }  // namespace vellumo::parser

@@ -1,4 +1,4 @@
-// The driver: line rules, patterns, body boundary, front matter and body, assembled into the document.
+// The driver: line rules, body boundary, front matter and body, assembled into the document.
 
 #include "vellumo/parser.hpp"
 
@@ -7,7 +7,6 @@
 
 #include "front_matter.hpp"
 #include "lines.hpp"
-#include "patterns.hpp"
 #include "sections.hpp"
 
 namespace vellumo::parser {
@@ -40,23 +39,14 @@ Result<ast::Document> parse_document(ast::SharedText source) {
     if (auto checked = check_line_rules(lines); !checked) return forward_error(std::move(checked));
     if (auto checked = check_utf8(source, lines); !checked) return forward_error(std::move(checked));
 
-    auto patterns = Patterns::compile();
-    if (!patterns) return forward_error(std::move(patterns));
-
-    auto boundary = find_body_boundary(lines, patterns->heading);
-    if (!boundary) return forward_error(std::move(boundary));
-
-    auto front = parse_front_matter(lines, boundary->front_end, *patterns);
+    const BodyBoundary boundary = find_body_boundary(lines);
+    auto front = parse_front_matter(lines, boundary.front_end);
     if (!front) return forward_error(std::move(front));
 
     // The tree's paragraph and list item texts are parts of the source, and
     // its lists are in an arena of its own.
     const auto arena = std::make_shared<ast::Arena>();
-    const BodyView body{.source = source,
-                        .arena = arena,
-                        .lines = lines,
-                        .start = boundary->body_start,
-                        .patterns = *patterns};
+    const BodyView body{.source = source, .arena = arena, .lines = lines, .start = boundary.body_start};
     auto sections = parse_body(body);
     if (!sections) return forward_error(std::move(sections));
 

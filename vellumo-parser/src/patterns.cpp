@@ -1,4 +1,4 @@
-// Patterns: the PCRE2 wrapper, white space as Unicode White_Space, the six patterns and their prefilters.
+// Patterns: the PCRE2 wrapper, white space as Unicode White_Space, and the six patterns.
 
 #include "patterns.hpp"
 
@@ -8,7 +8,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "lines.hpp"
 #include "vellumo/internal/messages.hpp"
 
 namespace vellumo::parser {
@@ -244,7 +243,6 @@ std::string engine_pattern_text(std::string_view text) {
 
 struct Pattern::Engine {
     std::string name;
-    bool (*may_match)(std::string_view subject) = nullptr;
     std::unique_ptr<pcre2_code, CodeDeleter> code;
     std::unique_ptr<pcre2_match_context, MatchContextDeleter> context;
     std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jit_stack;
@@ -261,7 +259,6 @@ Pattern::~Pattern() = default;
 Result<Pattern> Pattern::compile(std::string name, std::string_view text, PatternOptions options) {
     auto engine = std::make_unique<Engine>();
     engine->name = std::move(name);
-    engine->may_match = options.may_match;
 
     // Lines never hold a line feed, so these only pin down what "." and "$"
     // mean whatever defaults the library was built with.
@@ -299,8 +296,6 @@ Result<Pattern> Pattern::compile(std::string name, std::string_view text, Patter
 }
 
 Result<std::optional<PatternMatch>> Pattern::match(std::string_view subject) const {
-    if (engine_->may_match && !engine_->may_match(subject)) return std::nullopt;
-
     // An empty view may carry no pointer, which the engine refuses.
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.empty() ? "" : subject.data());
     // The subject is valid UTF-8, so the JIT's fast path, which skips the
@@ -326,47 +321,16 @@ Result<std::optional<PatternMatch>> Pattern::match(std::string_view subject) con
     return PatternMatch(groups);
 }
 
-// The six patterns of the format and their prefilters.
-
-namespace {
-
-// Prefilters: each looks at bytes the pattern must match and rejects a subject
-// only when the pattern provably cannot match it. A non-ASCII first byte may
-// start a Unicode digit or white-space character, so it always goes to the engine.
-
-bool is_ascii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
-bool is_ascii_digit(char byte) { return byte >= '0' && byte <= '9'; }
-bool is_ascii_letter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
-bool is_ascii_white_space(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
-
-// "^\d": the heading and ordered-item patterns.
-bool may_start_with_digit(std::string_view subject) {
-    return !subject.empty() && (!is_ascii(subject.front()) || is_ascii_digit(subject.front()));
-}
-
-// "^(\s*)-": the bullet pattern.
-bool may_start_bullet(std::string_view subject) {
-    if (subject.empty()) return false;
-    const char first = subject.front();
-    return !is_ascii(first) || first == '-' || is_ascii_white_space(first);
-}
-
-// "^[A-Za-z]" followed somewhere by ":": the cover-entry pattern.
-bool may_be_cover_entry(std::string_view subject) {
-    return !subject.empty() && is_ascii_letter(subject.front()) && subject.find(':') != std::string_view::npos;
-}
-
-}  // namespace
+// The six patterns of the format.
 
 Result<Patterns> Patterns::compile() {
-    auto heading = Pattern::compile("heading", heading_pattern_text, {.may_match = may_start_with_digit});
+    auto heading = Pattern::compile("heading", heading_pattern_text);
     if (!heading) return forward_error(std::move(heading));
-    auto bullet = Pattern::compile("bullet", bullet_pattern_text, {.may_match = may_start_bullet});
+    auto bullet = Pattern::compile("bullet", bullet_pattern_text);
     if (!bullet) return forward_error(std::move(bullet));
-    auto ordered_item =
-        Pattern::compile("ordered-item", ordered_item_pattern_text, {.may_match = may_start_with_digit});
+    auto ordered_item = Pattern::compile("ordered-item", ordered_item_pattern_text);
     if (!ordered_item) return forward_error(std::move(ordered_item));
-    auto cover_entry = Pattern::compile("cover-entry", cover_entry_pattern_text, {.may_match = may_be_cover_entry});
+    auto cover_entry = Pattern::compile("cover-entry", cover_entry_pattern_text);
     if (!cover_entry) return forward_error(std::move(cover_entry));
     auto version = Pattern::compile("version", version_pattern_text);
     if (!version) return forward_error(std::move(version));
@@ -374,12 +338,6 @@ Result<Patterns> Patterns::compile() {
     if (!language) return forward_error(std::move(language));
     return Patterns{*std::move(heading),     *std::move(bullet),  *std::move(ordered_item),
                     *std::move(cover_entry), *std::move(version), *std::move(language)};
-}
-
-Result<std::optional<PatternMatch>> match_on_line(const Pattern& pattern, std::string_view subject, std::size_t index) {
-    auto match = pattern.match(subject);
-    if (!match) return fail(Error(match.error().kind, line_message(index, match.error().message)));
-    return match;
 }
 
 }  // namespace vellumo::parser

@@ -1,6 +1,10 @@
 #pragma once
 
 // Patterns: the PCRE2 wrapper (Pattern) and the six pattern texts of the format.
+//
+// The program matches lines with the hand-written matchers of line_matchers.hpp;
+// this engine is the reference they are tested against (the differential test,
+// the line_patterns fuzz harness and the benchmarks link it, the program does not).
 
 #include <array>
 #include <cstddef>
@@ -33,9 +37,6 @@ private:
 };
 
 struct PatternOptions {
-    // A cheap byte test that returns false only for subjects the pattern cannot
-    // match, so the engine can be skipped for them.
-    bool (*may_match)(std::string_view subject) = nullptr;
     // The engine's backtracking budget per match; 0 keeps the engine default.
     std::uint32_t match_limit = 0;
 };
@@ -73,9 +74,8 @@ private:
     std::unique_ptr<Engine> engine_;
 };
 
-// The six patterns of the TEXT format, compiled once per parse. The texts are
-// kept as the format states them; Pattern::compile makes their "\s" exactly
-// the Unicode White_Space characters.
+// The six patterns of the TEXT format. The texts are kept as the format states
+// them; Pattern::compile makes their "\s" exactly the Unicode White_Space characters.
 
 inline constexpr std::string_view heading_pattern_text = R"(^(\d+(?:\.\d+)*\.?)\s+(.+)$)";
 inline constexpr std::string_view bullet_pattern_text = R"(^(\s*)-\s+(.+)$)";
@@ -94,10 +94,5 @@ struct Patterns {
 
     [[nodiscard]] static Result<Patterns> compile();
 };
-
-// Matches `subject` (line `index` or a slice of it); an engine failure becomes
-// an error that names the line.
-[[nodiscard]] Result<std::optional<PatternMatch>> match_on_line(const Pattern& pattern, std::string_view subject,
-                                                                std::size_t index);
 
 }  // namespace vellumo::parser

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "blocks.hpp"
+#include "line_matchers.hpp"
 #include "vellumo/internal/messages.hpp"
 #include "vellumo/internal/text.hpp"
 
@@ -14,22 +15,19 @@ namespace vellumo::parser {
 
 // The heading-line rule.
 
-Result<bool> is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start,
-                             const Pattern& heading) {
-    // The neighbour tests are cheaper than the pattern, so they run first.
+bool is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start) {
+    // The neighbour tests are cheaper than the matcher, so they run first.
     const bool blank_below = index + 1 < lines.size() && text::is_blank(lines[index + 1]);
     if (!blank_below) return false;
     const bool opens = index == 0 || index == body_start || text::is_blank(lines[index - 1]);
     if (!opens) return false;
-    auto match = match_on_line(heading, lines[index], index);
-    if (!match) return forward_error(std::move(match));
-    return match->has_value();
+    return match_heading(lines[index]).has_value();
 }
 
 // Decimal digit runs.
 
 Result<std::uint64_t> parse_decimal(std::string_view digits) {
-    // The patterns never capture an empty run; the message covers other callers.
+    // The matchers never capture an empty run; the message covers other callers.
     if (digits.empty()) return fail(ErrorKind::source_rule, messages::source::empty_number);
     constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t value = 0;
@@ -161,9 +159,9 @@ struct SectionRead {
 
 // Reads the heading on line `index`, a heading line, and the content below it.
 [[nodiscard]] Result<SectionRead> read_section(const BodyView& body, std::size_t index, SectionNumbering& numbering) {
-    auto heading = body.match(body.patterns.heading, index);
-    if (!heading) return forward_error(std::move(heading));
-    const std::string_view number = (*heading)->group(1);
+    // A heading line matches the heading pattern.
+    const LineMatch heading = *match_heading(body[index]);
+    const std::string_view number = heading.first;
     const std::string_view normalised = text::without_trailing_dots(number);
 
     auto components = to_components(normalised);
@@ -176,7 +174,7 @@ struct SectionRead {
 
     ast::SectionNode section;
     section.number = number;
-    section.title = text::trim((*heading)->group(2));
+    section.title = text::trim(heading.second);
     section.level = static_cast<std::uint8_t>(components->size());
     section.children = body.place(std::move(content->blocks));
     section.node_id = section_id(normalised);
@@ -197,9 +195,7 @@ Result<ast::NodeList> parse_body(const BodyView& body) {
             ++index;
             continue;
         }
-        auto is_heading = body.is_heading_line(index);
-        if (!is_heading) return forward_error(std::move(is_heading));
-        if (!*is_heading) return fail_at_line(index, messages::source::outside_sections);
+        if (!body.is_heading_line(index)) return fail_at_line(index, messages::source::outside_sections);
         auto read = read_section(body, index, numbering);
         if (!read) return forward_error(std::move(read));
         sections.emplace_back(ast::Boxed<ast::SectionNode>(std::move(read->section), body.arena));

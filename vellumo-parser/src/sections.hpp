@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "lines.hpp"
-#include "patterns.hpp"
 #include "vellumo/ast/document.hpp"
 #include "vellumo/error.hpp"
 
@@ -26,29 +25,22 @@ namespace vellumo::parser {
 // True when line `index` matches the heading pattern, a blank line follows it,
 // and it is the first line, the body start, or below a blank line. A line that
 // only looks like a heading is ordinary content.
-[[nodiscard]] Result<bool> is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start,
-                                           const Pattern& heading);
+bool is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start);
 
 // What the section and block readers share: the source the lines come from,
-// the arena the tree's lists go to, the lines, where the body starts (the
-// heading-line rule depends on it) and the compiled patterns.
+// the arena the tree's lists go to, the lines and where the body starts (the
+// heading-line rule depends on it).
 
 struct BodyView {
     const ast::SharedText& source;
     const std::shared_ptr<ast::Arena>& arena;
     const SourceLines& lines;
     std::size_t start = 0;
-    const Patterns& patterns;
 
     std::size_t size() const { return lines.size(); }
     std::string_view operator[](std::size_t index) const { return lines[index]; }
 
-    [[nodiscard]] Result<bool> is_heading_line(std::size_t index) const {
-        return parser::is_heading_line(lines, index, start, patterns.heading);
-    }
-    [[nodiscard]] Result<std::optional<PatternMatch>> match(const Pattern& pattern, std::size_t index) const {
-        return match_on_line(pattern, lines[index], index);
-    }
+    bool is_heading_line(std::size_t index) const { return parser::is_heading_line(lines, index, start); }
     // A node text that is `part` of the source, sharing its bytes.
     [[nodiscard]] ast::SharedText text_of(std::string_view part) const { return source.part(part); }
     // A list built on the heap, moved to the arena at its final size.

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace vellumo::parser {
 namespace {
@@ -94,52 +93,13 @@ TEST(Patterns, VersionAndLanguage) {
         EXPECT_EQ(groups_of(patterns().language, value).has_value(), matches) << value;
 }
 
-// The prefilters must never reject a subject the engine would accept.
-TEST(Patterns, PrefiltersGiveTheEngineAnswer) {
-    const std::vector<std::string> subjects = {
-        "",
-        " ",
-        "-",
-        "- x",
-        "  - x",
-        "\t- x",
-        "\x0b- x",
-        "\xc2\x85- x",
-        "\xe3\x80\x80- x",
-        "1 x",
-        "1) x",
-        "\xd9\xa1 x",
-        "\xd9\xa1) x",
-        "\xef\xbc\x91 x",
-        "a: b",
-        "A:",
-        "a b",
-        "_a: b",
-        ":",
-        "x1 x",
-        "\x7f- x",
-    };
-    const std::pair<const Pattern*, std::string_view> filtered[] = {
-        {&patterns().heading, heading_pattern_text},
-        {&patterns().bullet, bullet_pattern_text},
-        {&patterns().ordered_item, ordered_item_pattern_text},
-        {&patterns().cover_entry, cover_entry_pattern_text},
-    };
-    for (const auto& [pattern, text] : filtered) {
-        const auto unfiltered = Pattern::compile("unfiltered", text);
-        ASSERT_TRUE(unfiltered.has_value());
-        for (const auto& subject : subjects)
-            EXPECT_EQ(groups_of(*pattern, subject), groups_of(*unfiltered, subject)) << text << " on " << subject;
-    }
-}
-
 TEST(Pattern, CompileErrorIsTheEngineMessage) {
     const auto pattern = Pattern::compile("broken", "(a");
     ASSERT_FALSE(pattern.has_value());
     EXPECT_EQ(pattern.error().message, "missing closing parenthesis");
 }
 
-TEST(Pattern, EngineFailureIsAnErrorNamingPatternAndLine) {
+TEST(Pattern, EngineFailureIsAnErrorNamingThePattern) {
     const auto pattern = Pattern::compile("heading", heading_pattern_text, {.match_limit = 1});
     ASSERT_TRUE(pattern.has_value());
     std::string subject;
@@ -147,9 +107,6 @@ TEST(Pattern, EngineFailureIsAnErrorNamingPatternAndLine) {
     const auto direct = pattern->match(subject);
     ASSERT_FALSE(direct.has_value());
     EXPECT_EQ(direct.error().message, "Could not match the heading pattern: match limit exceeded.");
-    const auto on_line = match_on_line(*pattern, subject, 6);
-    ASSERT_FALSE(on_line.has_value());
-    EXPECT_EQ(on_line.error().message, "Line 7: Could not match the heading pattern: match limit exceeded.");
 }
 
 }  // namespace
