@@ -13,10 +13,12 @@ mode="${1:-default}"
 
 # Opens the sample project's page, the live preview and the built Guide in
 # headless Chromium (Debian's package, driven by the pinned playwright-core)
-# and saves a screenshot of the sample page in the build dir.
+# and saves a screenshot of the sample page in the build dir. The W3C
+# validator (npm's vnu-jar) runs on Debian's Java.
 run_browser_test() {
   local build_dir="$1" browser_dir="$VELLUMO_ROOT/vellumo-cli/tests/browser"
   command -v npm >/dev/null || ensure_packages nodejs npm
+  command -v java >/dev/null || ensure_packages default-jre-headless
   (cd "$browser_dir" && npm ci --no-audit --no-fund --loglevel=error)
   VELLUMO_CLI="$build_dir/vellumo-cli/vellumo-cli" VELLUMO_SCREENSHOT="$build_dir/sample-page.png" \
     VELLUMO_GUIDE="$build_dir/docs/guide.html" \
