@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "inline.hpp"
+#include "domain_link_runs.hpp"
 #include "public_suffix.hpp"
 #include "text_positions.hpp"
 #include "tree_walk.hpp"
@@ -58,27 +58,6 @@ bool reads_as_wrapped(std::string_view text) {
     }
 }
 
-struct Link {
-    std::string href;
-    std::string text;
-};
-
-// The links that the renderer makes of `text`, in order.
-std::vector<Link> links_in(std::string_view text, const render::InlineOptions& options) {
-    std::string html;
-    render::append_inline(html, text, options);
-    std::vector<Link> links;
-    constexpr std::string_view open = "<a href=\"";
-    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
-        const std::size_t href_end = html.find('"', at + open.size());
-        const std::size_t text_start = html.find('>', href_end) + 1;
-        const std::size_t text_end = html.find("</a>", text_start);
-        links.push_back({html.substr(at + open.size(), href_end - at - open.size()),
-                         html.substr(text_start, text_end - text_start)});
-    }
-    return links;
-}
-
 std::string_view last_label(std::string_view host) { return host.substr(host.rfind('.') + 1); }
 
 struct ParagraphLinter {
@@ -104,27 +83,31 @@ struct ParagraphLinter {
 
     void bare_links(std::string_view text) const {
         std::size_t searched = 0;
-        for (const Link& link : links_in(text, options)) {
-            if (!link.href.starts_with("https://") || link.text.starts_with("http")) continue;
-            const std::size_t found = text.find(link.text, searched);
-            const std::string_view word = found == std::string_view::npos ? text : text.substr(found, link.text.size());
-            if (found != std::string_view::npos) searched = found + link.text.size();
-            const std::string_view host = std::string_view(link.href).substr(8);
-            if (found != std::string_view::npos && found > 0 && text[found - 1] == '@') {
-                out.push_back(at(word, Severity::warning, "mail-domain-only",
-                                 "only the domain " + link.text + " of this mail address becomes a link",
-                                 "write the address as mailto:" + std::string(mail_address_before(text, found)) +
-                                     link.text + ", or turn on \"links: mail: yes\" in the render settings"));
-            } else if (!render::is_known_top_level_domain(last_label(host.substr(0, host.find('/'))))) {
-                const std::size_t dot = link.text.find('.');
-                out.push_back(at(word, Severity::warning, "link-not-a-domain",
-                                 "\"" + link.text + "\" becomes a link to https://" + std::string(host) + ", but ." +
-                                     std::string(last_label(host.substr(0, host.find('/')))) +
-                                     " is no top-level domain",
-                                 "write a WORD JOINER (U+2060) after the dot, \"" + link.text.substr(0, dot + 1) +
-                                     std::string(word_joiner) + link.text.substr(dot + 1) +
-                                     "\", or turn on \"links: domains: known\" in the render settings"));
-            }
+        for_each_domain_link(text, options, [&](const RenderedLink& link) { bare_link(text, link, searched); });
+    }
+
+    // One link of `text`; `searched` is where the text after the links before it starts.
+    void bare_link(std::string_view text, const RenderedLink& link, std::size_t& searched) const {
+        if (!link.href.starts_with("https://") || link.text.starts_with("http")) return;
+        const std::size_t found = text.find(link.text, searched);
+        const std::string_view word = found == std::string_view::npos ? text : text.substr(found, link.text.size());
+        if (found != std::string_view::npos) searched = found + link.text.size();
+        const std::string_view host = link.href.substr(8);
+        if (found != std::string_view::npos && found > 0 && text[found - 1] == '@') {
+            const std::string shown(link.text);
+            out.push_back(at(word, Severity::warning, "mail-domain-only",
+                             "only the domain " + shown + " of this mail address becomes a link",
+                             "write the address as mailto:" + std::string(mail_address_before(text, found)) + shown +
+                                 ", or turn on \"links: mail: yes\" in the render settings"));
+        } else if (!render::is_known_top_level_domain(last_label(host.substr(0, host.find('/'))))) {
+            const std::string shown(link.text);
+            const std::size_t dot = shown.find('.');
+            out.push_back(at(word, Severity::warning, "link-not-a-domain",
+                             "\"" + shown + "\" becomes a link to https://" + std::string(host) + ", but ." +
+                                 std::string(last_label(host.substr(0, host.find('/')))) + " is no top-level domain",
+                             "write a WORD JOINER (U+2060) after the dot, \"" + shown.substr(0, dot + 1) +
+                                 std::string(word_joiner) + shown.substr(dot + 1) +
+                                 "\", or turn on \"links: domains: known\" in the render settings"));
         }
     }
 

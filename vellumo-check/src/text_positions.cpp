@@ -5,18 +5,26 @@
 
 namespace vellumo::check {
 
-LineIndex::LineIndex(std::string_view text) : text_(text) {
-    line_starts_.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') line_starts_.push_back(i + 1);
+namespace {
+
+std::size_t line_feeds(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t feed = text.find('\n'); feed != std::string_view::npos; feed = text.find('\n', feed + 1)) ++count;
+    return count;
 }
+
+}  // namespace
 
 Position LineIndex::at(std::size_t offset) const {
     offset = std::min(offset, text_.size());
-    const auto next = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset);
-    const std::size_t line = static_cast<std::size_t>(next - line_starts_.begin());
-    const std::size_t start = line_starts_[line - 1];
-    return {line, character_count(text_.substr(start, offset - start)) + 1};
+    if (offset >= last_offset_)
+        last_line_ += line_feeds(text_.substr(last_offset_, offset - last_offset_));
+    else
+        last_line_ -= line_feeds(text_.substr(offset, last_offset_ - offset));
+    last_offset_ = offset;
+    const std::size_t feed = offset == 0 ? std::string_view::npos : text_.rfind('\n', offset - 1);
+    const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+    return {last_line_, character_count(text_.substr(start, offset - start)) + 1};
 }
 
 Position LineIndex::of(std::string_view part) const {

@@ -4,15 +4,17 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "vellumo/check.hpp"
 
 namespace vellumo::check {
 
+// Keeps no table of line starts, which for a long source would be as large as
+// a tree: it counts the line feeds from the offset asked for before, and the
+// lints ask in text order. Not for use from two threads at once.
 class LineIndex {
 public:
-    explicit LineIndex(std::string_view text);
+    explicit LineIndex(std::string_view text) : text_(text) {}
 
     // The 1-based line and character column of `offset` (at most the text's size).
     [[nodiscard]] Position at(std::size_t offset) const;
@@ -23,7 +25,8 @@ public:
 
 private:
     std::string_view text_;
-    std::vector<std::size_t> line_starts_;
+    mutable std::size_t last_offset_ = 0;  // the offset asked for before
+    mutable std::size_t last_line_ = 1;    // its line
 };
 
 // The number of characters (UTF-8 code points) in `text`.

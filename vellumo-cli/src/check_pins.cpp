@@ -37,6 +37,12 @@ fs::path lock_path(const BuildInputs& inputs) {
 
 }  // namespace
 
+bool pins_apply(bool write_pins, const BuildInputs& inputs) {
+    if (!inputs.sidecar_file) return false;
+    std::error_code ec;
+    return write_pins || fs::exists(lock_path(inputs), ec);
+}
+
 Result<std::vector<check::Diagnostic>> pin_diagnostics(bool write_pins, const BuildInputs& inputs,
                                                        const BuildResult& result,
                                                        const inject::SidecarOutline& outline) {

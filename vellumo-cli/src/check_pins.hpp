@@ -11,6 +11,11 @@
 
 namespace vellumo::cli {
 
+// Whether pin_diagnostics has anything to do: a lock to write (`write_pins`)
+// or one beside the SIDECAR file to compare with. Without either it gives
+// nothing, and the SIDECAR's outline need not be read for it.
+[[nodiscard]] bool pins_apply(bool write_pins, const BuildInputs& inputs);
+
 // What the pins say about one build. With `write_pins` (--pin) the lock is written first
 // (so nothing has drifted); without a lock there is nothing to compare.
 [[nodiscard]] Result<std::vector<check::Diagnostic>> pin_diagnostics(bool write_pins, const BuildInputs& inputs,

@@ -1,5 +1,7 @@
 #include "project_check.hpp"
 
+#include <optional>
+
 #include "check_diagnostics.hpp"
 #include "check_pins.hpp"
 #include "embedded_sample.hpp"
@@ -40,9 +42,10 @@ check::LintInputs lint_inputs(const BuildInputs& inputs, const BuildResult& resu
 
 // Where each SIDECAR entry is written; without an outline (a SIDECAR file
 // the YAML reader cannot read) every entry is placed at the file.
-check::EntryLocator entry_locator(std::shared_ptr<const inject::SidecarOutline> outline) {
-    if (!outline) return {};
-    return [outline](std::string_view list, std::size_t entry) -> check::Position {
+check::EntryLocator entry_locator(const OutlineSource& outline_source) {
+    return [outline_source](std::string_view list, std::size_t entry) -> check::Position {
+        const auto outline = outline_source();
+        if (!outline) return {};
         const auto& entries = list == "reclassify" ? outline->reclassify : outline->injections;
         if (entry >= entries.size()) return {};
         return {entries[entry].place.line, entries[entry].place.column};
@@ -58,17 +61,29 @@ std::shared_ptr<const inject::SidecarOutline> outline_of(const BuildResult& resu
     return std::make_shared<const inject::SidecarOutline>(std::move(*outline));
 }
 
+OutlineSource outline_on_demand(const BuildResult& result) {
+    auto kept = std::make_shared<std::optional<std::shared_ptr<const inject::SidecarOutline>>>();
+    return [&result, kept] {
+        if (!*kept) *kept = outline_of(result);
+        return **kept;
+    };
+}
+
 // Every diagnostic of one build: its failure, the SIDECAR's skipped
 // entries, the lints and the pins.
 Result<std::vector<check::Diagnostic>> diagnose(const BuildInputs& inputs, const BuildResult& result,
-                                                const std::shared_ptr<const inject::SidecarOutline>& outline,
-                                                bool write_pins) {
-    const check::EntryLocator locate_entry = entry_locator(outline);
+                                                const OutlineSource& outline_source, bool write_pins) {
+    const check::EntryLocator locate_entry = entry_locator(outline_source);
     std::vector<check::Diagnostic> diagnostics = build_diagnostics(inputs, result, locate_entry);
     check::LintInputs lint = lint_inputs(inputs, result);
     lint.locate_entry = locate_entry;
-    for (check::Diagnostic& d : check::lint_project(lint)) diagnostics.push_back(std::move(d));
-    if (outline && result.base) {
+    std::vector<check::Diagnostic> found = check::lint_project(lint);
+    if (diagnostics.empty())
+        diagnostics = std::move(found);  // not held twice
+    else
+        for (check::Diagnostic& d : found) diagnostics.push_back(std::move(d));
+    const auto outline = result.base && pins_apply(write_pins, inputs) ? outline_source() : nullptr;
+    if (outline) {
         auto pins = pin_diagnostics(write_pins, inputs, result, *outline);
         if (!pins) return forward_error(std::move(pins));
         for (check::Diagnostic& d : *pins) diagnostics.push_back(std::move(d));
@@ -82,7 +97,8 @@ Result<CheckedProject> check_project(const BuildInputs& inputs, bool write_pins)
     CheckedProject checked;
     checked.result = build_document(lenient, PageOutput::left_to_caller);
     checked.outline = outline_of(checked.result);
-    auto diagnostics = diagnose(lenient, checked.result, checked.outline, write_pins);
+    auto diagnostics = diagnose(
+        lenient, checked.result, [outline = checked.outline] { return outline; }, write_pins);
     if (!diagnostics) return forward_error(std::move(diagnostics));
     checked.diagnostics = std::move(*diagnostics);
     return checked;

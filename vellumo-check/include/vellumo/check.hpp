@@ -72,15 +72,22 @@ struct LintInputs {
 [[nodiscard]] std::vector<Diagnostic> lint_render_inputs(const LintInputs& inputs);
 [[nodiscard]] std::vector<Diagnostic> lint_sample_entries(const LintInputs& inputs);
 
+// How a report shows a diagnostic's file.
+using PathShower = std::function<std::string(const std::filesystem::path&)>;
+
 // The compiler form, one diagnostic per line and its hint below:
 // "input.vlm:12:1: warning: MESSAGE [CODE]" then "  hint: HINT". Paths are
 // shown by `show_path`.
-[[nodiscard]] std::string format_text(const std::vector<Diagnostic>& diagnostics,
-                                      const std::function<std::string(const std::filesystem::path&)>& show_path);
+[[nodiscard]] std::string format_text(const std::vector<Diagnostic>& diagnostics, const PathShower& show_path);
 
 // One JSON array of objects with the fields file, line, column, end_line,
 // end_column (null when unknown), severity, code, message and hint.
-[[nodiscard]] std::string format_json(const std::vector<Diagnostic>& diagnostics,
-                                      const std::function<std::string(const std::filesystem::path&)>& show_path);
+[[nodiscard]] std::string format_json(const std::vector<Diagnostic>& diagnostics, const PathShower& show_path);
+
+// The same reports handed to `sink` in pieces, in order, so that a long
+// report is never held whole.
+using ReportSink = std::function<void(std::string_view)>;
+void write_text(const std::vector<Diagnostic>& diagnostics, const PathShower& show_path, const ReportSink& sink);
+void write_json(const std::vector<Diagnostic>& diagnostics, const PathShower& show_path, const ReportSink& sink);
 
 }  // namespace vellumo::check
