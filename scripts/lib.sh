@@ -69,6 +69,9 @@ configure_and_build() {
 # The sanitizer build: clang 16 with ASan + UBSan, holding the whole test suite
 # and the libFuzzer harnesses (scripts/test.sh --sanitize, scripts/fuzz.sh).
 VELLUMO_SANITIZE_PACKAGES=(clang-16 libclang-rt-16-dev)
+# The code checks that run beside it on the same clang build: the layout
+# (.clang-format) and clang-tidy's checks (.clang-tidy, scripts/tidy.sh).
+VELLUMO_CODE_CHECK_PACKAGES=(clang-format-16 clang-tidy-16 git)
 VELLUMO_SANITIZE_BUILD_DIR="$VELLUMO_ROOT/build-sanitize"
 
 # Configures the sanitizer build directory (idempotent). Line tables are all

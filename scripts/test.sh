@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 #   scripts/test.sh             unit, end-to-end and browser tests (Release build)
-#   scripts/test.sh --sanitize  the same tests under ASan + UBSan, then a short fuzzing run
+#   scripts/test.sh --sanitize  the same tests under ASan + UBSan, the layout and clang-tidy checks,
+#                               then a short fuzzing run
 #   scripts/test.sh --windows   the Windows build, its tests under Wine, byte-identical outputs
 #   scripts/test.sh --arm64     the Linux on ARM64 build, its tests under qemu-user, byte-identical
 #                               outputs, the arm64 packages
@@ -45,13 +46,17 @@ case "$mode" in
     run_browser_test "$build_dir"
     ;;
   --sanitize)
-    # The whole suite under ASan + UBSan (clang), then every fuzzing harness
-    # for ten seconds from its corpus and its saved regressions.
-    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" "${VELLUMO_SANITIZE_PACKAGES[@]}" "${VELLUMO_DOCS_TEST_PACKAGES[@]}"
+    # The whole suite under ASan + UBSan (clang), the code's layout and
+    # clang-tidy's checks on the same build, then every fuzzing harness for
+    # ten seconds from its corpus and its saved regressions.
+    ensure_packages "${VELLUMO_BUILD_PACKAGES[@]}" "${VELLUMO_SANITIZE_PACKAGES[@]}" "${VELLUMO_DOCS_TEST_PACKAGES[@]}" \
+      "${VELLUMO_CODE_CHECK_PACKAGES[@]}"
     configure_sanitizer_build
     cmake --build "$VELLUMO_SANITIZE_BUILD_DIR"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$VELLUMO_SANITIZE_BUILD_DIR" --output-on-failure --parallel 2
+    (cd "$VELLUMO_ROOT" && git ls-files -z '*.cpp' '*.hpp' '*.h' '*.c' | xargs -0 clang-format-16 --dry-run --Werror)
+    "$VELLUMO_ROOT/scripts/tidy.sh" "$VELLUMO_SANITIZE_BUILD_DIR"
     "$VELLUMO_ROOT/scripts/fuzz.sh" 10
     ;;
   --windows)
