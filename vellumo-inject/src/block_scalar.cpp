@@ -202,14 +202,14 @@ std::optional<std::string> decode_block_scalar(std::string_view text, std::size_
                 ++empty_run;
                 continue;
             }
-            if (previous == nullptr) {
-                value.append(empty_run, '\n');
-            } else if (!header->folded || spaced(*previous) || spaced(line)) {
-                value.append(1 + empty_run, '\n');
-            } else if (empty_run == 0) {
-                value.push_back(' ');
+            // A line break between two unindented lines of a folded scalar folds.
+            const bool folds = previous != nullptr && header->folded && !spaced(*previous) && !spaced(line);
+            if (previous != nullptr && !folds) {
+                value.append(1 + empty_run, '\n');  // the break is kept, and the empty lines
+            } else if (folds && empty_run == 0) {
+                value.push_back(' ');  // a folded break
             } else {
-                value.append(empty_run, '\n');
+                value.append(empty_run, '\n');  // the first line, or empty lines of a folded scalar
             }
             value.append(line.text);
             previous = &line;

@@ -63,7 +63,10 @@ public:
         std::optional<std::string> repaired =
             decode_block_scalar(text_, skip_node_properties(text_, text_offset), parent_block_indent());
         if (!repaired) repaired = repair_reader_escapes(reader_value);
-        node.text = repaired ? std::move(*repaired) : reader_value;
+        if (repaired)
+            node.text = std::move(*repaired);
+        else
+            node.text = reader_value;
         if (resolves_as_plain(tag, source_, node.offset)) {
             const TreeNode resolved = resolve_plain_scalar(node.text);
             node.kind = resolved.kind;

@@ -368,6 +368,18 @@ private:
         return false;
     }
 
+    // Whether `c` at `pos_` is a one-character indicator inside a flow
+    // collection: a separator, the colon of a key (after a JSON-like key, one
+    // quoted or bracketed, it needs no blank after it), or the mark of a
+    // complex key or of an entry.
+    [[nodiscard]] bool is_flow_indicator(const FlowState& state, char c, bool blank_after) const {
+        if (c == ',') return true;
+        if (c == ':')
+            return state.json_like || blank_after || text_[pos_ + 1] == ',' || text_[pos_ + 1] == ']' ||
+                   text_[pos_ + 1] == '}';
+        return (c == '?' || c == '-') && blank_after;
+    }
+
     // The token that starts with `c` at `pos_`: nothing while the scan goes
     // on, or how the collection's scan ends.
     std::optional<Step> flow_token(FlowState& state, char c) {
@@ -382,19 +394,12 @@ private:
             ++pos_;
             state.json_like = true;
             if (state.open.empty()) return Step::next_line;
-        } else if (c == ',') {
+        } else if (is_flow_indicator(state, c, blank_after)) {
             ++pos_;
             state.json_like = false;
         } else if (c == '"' || c == '\'') {
             if (!skip_quoted()) return Step::give_up;
             state.json_like = true;
-        } else if (c == ':' && (state.json_like || blank_after || text_[pos_ + 1] == ',' || text_[pos_ + 1] == ']' ||
-                                text_[pos_ + 1] == '}')) {
-            ++pos_;
-            state.json_like = false;
-        } else if ((c == '?' || c == '-') && blank_after) {
-            ++pos_;
-            state.json_like = false;
         } else if (c == '!' || c == '&' || c == '*') {
             while (pos_ < text_.size() && !blank_or_break_at(pos_) && text_[pos_] != ',' && text_[pos_] != '[' &&
                    text_[pos_] != ']' && text_[pos_] != '{' && text_[pos_] != '}')

@@ -19,7 +19,7 @@ namespace {
 // Body pieces are handed on once they reach this size, so that the body is
 // never held whole, while each piece is large enough to pass the substitution
 // stream quickly.
-constexpr std::size_t body_piece_size = 64 * 1024;
+constexpr std::size_t body_piece_size = std::size_t{64} * 1024;
 
 // The document intro and every block of the body, in pieces.
 void write_body(const ast::Document& document, const RenderInputs& inputs, bool intro_on, const TextSink& out,

@@ -15,7 +15,7 @@ namespace {
 // the text is then reserved once. Smaller ones are copied at once into room
 // for the template and each value once, as measuring them would cost about
 // what substituting does.
-constexpr std::size_t measured_bytes = 64 * 1024;
+constexpr std::size_t measured_bytes = std::size_t{64} * 1024;
 
 // The position of the first occurrence of `placeholder` at or after `from`.
 // Placeholders start with a brace that running text hardly ever holds, so that

@@ -255,9 +255,12 @@ concept NodeKind = std::is_same_v<T, SectionNode> || std::is_same_v<T, Paragraph
 class Node {
 public:
     Node() = default;
+    // Constrained to the node kinds, so it never takes a Node in place of the
+    // copy or move constructor (the check does not read requires-clauses).
     template <typename T>
         requires NodeKind<std::remove_cvref_t<T>>
-    Node(T&& payload) : value_(std::in_place_type<Stored<std::remove_cvref_t<T>>>, std::forward<T>(payload)) {}
+    Node(T&& payload)  // NOLINT(bugprone-forwarding-reference-overload)
+        : value_(std::in_place_type<Stored<std::remove_cvref_t<T>>>, std::forward<T>(payload)) {}
     // A node of a boxed kind from its box (as placed in an arena).
     template <NodeKind T>
         requires std::is_same_v<typename detail::NodeStorage<T>::type, Boxed<T>>
