@@ -145,6 +145,54 @@ for bytes in "${instruction_sources[@]}"; do
   done
 done
 
+# `check` beside `build` on the 10 MB generated source made a project, with a
+# SIDECAR of 1,000 injections spread evenly over its sections (a note, a code
+# block and a table in turn, each after one of the section's first three
+# paragraphs). Processor time (user + system) is the median of the runs, the
+# peak memory the largest of them; the ratios are check / build.
+make_check_sidecar() {
+  awk -v count="$2" '
+    /^[0-9]+(\.[0-9]+)*\.? [A-Z].* title$/ { sub(/\.? .*/, ""); sections[n++] = $0 }
+    END {
+      print "injections:"
+      for (i = 0; i < count; i++) {
+        target = "    target: {section: \"" sections[int(i * n / count)] "\", after_paragraph: " (i % 3) "}"
+        if (i % 3 == 0)
+          printf "  - type: admonition\n    level: note\n    text: \"Note %d, on build.example.io.\"\n%s\n", i, target
+        else if (i % 3 == 1)
+          printf "  - type: code_block\n    language: sh\n    content: |\n      make check-%d\n%s\n", i, target
+        else
+          printf "  - type: table\n    columns: [Name, Value]\n    data_source: |\n      a,%d\n      b,%d\n%s\n", i, i * 7, target
+      }
+    }' "$1"
+}
+# median_of: the median of the numbers on standard input, one a line.
+median_of() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+echo
+echo "== check beside build (10 MB source, 1,000 injections; processor time median of $runs, peak memory)"
+project="$scratch/check-project"
+mkdir -p "$project/SIDECAR"
+cp "$scratch/doc-10000000.vlm" "$project/input.vlm"
+make_check_sidecar "$project/input.vlm" 1000 >"$project/SIDECAR/sidecar.yaml"
+: >"$scratch/check-times"
+for _ in $(seq 1 "$runs"); do
+  # One of each in turn, so that both see the same machine load.
+  /usr/bin/time -f 'build %U %S %M' -a -o "$scratch/check-times" "$cli" build "$project" -o "$scratch/check-page.html" \
+    --base-json "$scratch/check-base.json" --final-json "$scratch/check-final.json" >/dev/null
+  /usr/bin/time -f 'check %U %S %M' -a -o "$scratch/check-times" "$cli" check "$project" >"$scratch/check-report.txt" ||
+    true
+done
+for name in build check; do
+  awk -v name="$name" '$1 == name { print $2 + $3 }' "$scratch/check-times" | median_of >"$scratch/check-$name-seconds"
+  awk -v name="$name" '$1 == name && $4 > kb { kb = $4 } END { print kb }' "$scratch/check-times" >"$scratch/check-$name-kb"
+  printf '  %-6s %6.3f s  %8.1f MB\n' "$name" "$(cat "$scratch/check-$name-seconds")" \
+    "$(awk -v kb="$(cat "$scratch/check-$name-kb")" 'BEGIN { print kb / 1024 }')"
+done
+printf '  check / build: time %s, memory %s (at most 1.5 expected); %s diagnostics\n' \
+  "$(ratio "$(cat "$scratch/check-check-seconds")" "$(cat "$scratch/check-build-seconds")")" \
+  "$(ratio "$(cat "$scratch/check-check-kb")" "$(cat "$scratch/check-build-kb")")" \
+  "$(grep -c -v '^  hint: ' "$scratch/check-report.txt" || true)"
+
 # Document shapes made of many small parts, from a quarter of a million to two
 # million parts: short sections, one long bullet list, one long table (its
 # rows in the SIDECAR). Times are user processor seconds of one build each,
