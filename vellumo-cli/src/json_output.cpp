@@ -9,7 +9,7 @@ namespace vellumo::cli {
 
 namespace {
 
-constexpr std::size_t json_piece_size = 256 * 1024;
+constexpr std::size_t json_piece_size = std::size_t{256} * 1024;
 
 }  // namespace
 

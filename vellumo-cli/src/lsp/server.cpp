@@ -188,7 +188,7 @@ std::optional<json> Server::answer(const std::string& method, const json& params
 
 void Server::publish_diagnostics() { send_all(workspace_.refresh(documents_)); }
 
-void Server::send_all(std::vector<json> messages) {
+void Server::send_all(const std::vector<json>& messages) {
     for (const json& message : messages) send_(message);
 }
 

@@ -50,7 +50,7 @@ private:
     [[nodiscard]] std::optional<nlohmann::json> answer(const std::string& method, const nlohmann::json& params);
     void on_initialized();
     void on_document_notification(const std::string& method, const nlohmann::json& params);
-    void send_all(std::vector<nlohmann::json> messages);
+    void send_all(const std::vector<nlohmann::json>& messages);
 
     Send send_;
     OpenDocuments documents_;

@@ -109,16 +109,16 @@ FileWatcher::FileWatcher(FileProbe probe) : probe_(std::move(probe)) {}
 // if its file's clock had ticked past the modification time before the
 // stat(), so that any write after the stat() shows in the time.
 FileWatcher::Watched FileWatcher::first_look(const fs::path& path, FileStamp stamp, std::int64_t now) const {
-    if (!stamp.regular || now - stamp.modified >= racy_window(stamp)) return {std::move(stamp), Trust::settled};
+    if (!stamp.regular || now - stamp.modified >= racy_window(stamp)) return {stamp, Trust::settled};
     stamp.content_hash = probe_.hash(path);
-    return {std::move(stamp), Trust::racy_unchecked};
+    return {stamp, Trust::racy_unchecked};
 }
 
 bool FileWatcher::changed_since(const fs::path& path, Watched& watched) const {
     const std::int64_t now = probe_.now();
     FileStamp stamp = probe_.stamp(path);
     if (!same_file_state(watched.stamp, stamp)) {
-        watched = first_look(path, std::move(stamp), now);
+        watched = first_look(path, stamp, now);
         return true;
     }
     if (watched.trust == Trust::settled) return false;
@@ -126,7 +126,7 @@ bool FileWatcher::changed_since(const fs::path& path, Watched& watched) const {
     if (watched.trust == Trust::racy_rechecked && !tick_over) return false;
     stamp.content_hash = probe_.hash(path);
     const bool changed = !same_file_state(watched.stamp, stamp);
-    watched.stamp = std::move(stamp);
+    watched.stamp = stamp;
     // A change found within the tick is checked again at the next poll, as a
     // newly stamped file is; content read after the tick is final.
     if (tick_over)

@@ -14,7 +14,7 @@
 namespace vellumo::cli::serve::http {
 
 struct HeadLimits {
-    std::size_t max_bytes = 16 * 1024;  // request line and fields, with their line ends
+    std::size_t max_bytes = std::size_t{16} * 1024;  // request line and fields, with their line ends
     std::size_t max_fields = 100;
 };
 

@@ -204,7 +204,7 @@ void poll_sockets(std::vector<PollEntry>& entries, std::chrono::milliseconds tim
     }
     const int ready = poll_records(records.data(), records.size(), static_cast<int>(timeout.count()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const short events = ready > 0 ? records[i].revents : 0;
+        const int events = ready > 0 ? records[i].revents : 0;
         // A peer that closed or failed is readable: the next receive says which.
         entries[i].readable = (events & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
         entries[i].writable = (events & (POLLOUT | POLLHUP | POLLERR | POLLNVAL)) != 0;
