@@ -11,7 +11,7 @@ namespace vellumo::render {
 namespace {
 
 // The outline's text is handed on in pieces of about this size.
-constexpr std::size_t outline_piece_size = 64 * 1024;
+constexpr std::size_t outline_piece_size = std::size_t{64} * 1024;
 
 unsigned outline_level(const ast::SectionNode& section) { return std::max<unsigned>(section.level, 1); }
 
