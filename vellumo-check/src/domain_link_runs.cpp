@@ -1,5 +1,8 @@
 #include "domain_link_runs.hpp"
 
+#include <cstddef>
+#include <utility>
+
 #include "link_rules.hpp"
 #include "text_chars.hpp"
 
@@ -37,8 +40,8 @@ void visit_links(std::string_view html, const std::function<void(const RenderedL
     }
 }
 
-}  // namespace
-
+// The run of token characters that holds `pos` (a byte that is no token
+// stop), as [first, second).
 std::pair<std::size_t, std::size_t> token_run_around(std::string_view text, std::size_t pos) {
     std::size_t first = pos;
     while (first > 0 && !in_stop(text, first - 1)) --first;
@@ -46,6 +49,8 @@ std::pair<std::size_t, std::size_t> token_run_around(std::string_view text, std:
     while (last < text.size() && stop_length_at(text, last) == 0) ++last;
     return {first, last};
 }
+
+}  // namespace
 
 void for_each_domain_link(std::string_view text, const render::InlineOptions& options,
                           const std::function<void(const RenderedLink&)>& visit) {

@@ -6,7 +6,6 @@
 // in such a label, and the renderer turns every run into links by itself
 // alone, so the links come out as the whole text's rendering holds them.
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,9 +26,5 @@ struct RenderedLink {
 // among them. The views last until `visit` returns.
 void for_each_domain_link(std::string_view text, const render::InlineOptions& options,
                           const std::function<void(const RenderedLink&)>& visit);
-
-// The run of token characters that holds `pos` (a byte that is no token
-// stop), as [first, second).
-[[nodiscard]] std::pair<std::size_t, std::size_t> token_run_around(std::string_view text, std::size_t pos);
 
 }  // namespace vellumo::check
