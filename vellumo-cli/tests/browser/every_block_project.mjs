@@ -90,11 +90,11 @@ ${admonitions}`;
 const shape = '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="#2d5b8a"/></svg>';
 
 // Writes the project to `dir` with `init --minimal`, adds the blocks, applies
-// `editSidecar` (text -> text) to its SIDECAR file, builds it and returns the
-// page's path.
-export function buildEveryBlockProject(cli, dir, editSidecar = (text) => text) {
+// `editSidecar` (text -> text) to its SIDECAR file and `editSource` to its
+// source, builds it and returns the page's path.
+export function buildEveryBlockProject(cli, dir, editSidecar = (text) => text, editSource = (text) => text) {
   execFileSync(cli, ['init', '--minimal', dir]);
-  writeFileSync(join(dir, 'input.vlm'), source);
+  writeFileSync(join(dir, 'input.vlm'), editSource(source));
   const sidecar = join(dir, 'SIDECAR', 'sidecar.yaml');
   writeFileSync(sidecar, editSidecar(injections + '\n' + readFileSync(sidecar, 'utf8')));
   mkdirSync(join(dir, 'SIDECAR', 'assets'), { recursive: true });

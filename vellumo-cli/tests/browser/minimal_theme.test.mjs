@@ -10,13 +10,13 @@
 
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { openRecordedPage } from './chromium.mjs';
+import { admonitionLevels, buildEveryBlockProject } from './every_block_project.mjs';
 
 const cli = process.env.VELLUMO_CLI;
 const screenshots = process.env.VELLUMO_MINIMAL_SCREENSHOTS;
@@ -24,95 +24,19 @@ assert.ok(cli, 'VELLUMO_CLI must name the vellumo-cli binary');
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 const longWord = 'x'.repeat(200);
-const levels = ['note', 'info', 'tip', 'important', 'warning', 'caution', 'danger', 'example'];
-
-const source = `Field manual
-Everything a page can hold
-
-A manual that uses every block the format has, to check the minimal theme.
-
- Author: Ada
- Version: v2026.04.19
-
-1. Text
-
-A paragraph wrapped
-across lines, with a link to example.org, a file named sources.list, mail to
-ada@example.org and a reference to Section 2.1.
-
-${longWord}
-
-An address that is long: https://example.org/a/very/long/path/${'segment/'.repeat(20)}end
-
-- One
-- Two
-  - Two and a half
-- Three
-
-1) First
-2) Second
-
-2. Blocks
-
-The blocks of the SIDECAR follow.
-
-2.1 Injected
-
-Everything below was injected.
-`;
-
-const admonitions = levels.map((level, i) => `  - id: "adm-${level}"
-    type: "admonition"
-    level: "${level}"
-    title: "A ${level}"
-    text: "Text of the ${level} box."
-    target:
-      section: "2.1"
-      after_block: ${i}
-`).join('');
-
-const injections = `injections:
-  - id: "figure"
-    type: "figure"
-    src: "SIDECAR/assets/shape.svg"
-    alt: "A blue square"
-    caption: "A figure with a caption"
-    width: "40%"
-    target:
-      section: "2"
-  - id: "code"
-    type: "code_block"
-    language: "sh"
-    caption: "A long command"
-    content: "vellumo-cli build . && echo ${'very-long-argument-'.repeat(12)}done"
-    target:
-      section: "2"
-  - id: "table"
-    type: "table"
-    columns: ["Name", "Value", "Note"]
-    data_source: |
-      alpha,1,${'wide '.repeat(30)}
-      beta,2,short
-    caption: "A table"
-    target:
-      section: "2"
-${admonitions}`;
-
-const shape = '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40"><rect width="40" height="40" fill="#2d5b8a"/></svg>';
+// The every-block project with a paragraph of one 200-character word.
+function withLongWord(source) {
+  const edited = source.replace('\n\nAn address that is long:', `\n\n${longWord}\n\nAn address that is long:`);
+  if (edited === source) throw new Error('the every-block source no longer has the paragraph the long word goes before');
+  return edited;
+}
 
 let workDir, pageUrl, context, page, otherRequests, consoleErrors;
 
 before(async () => {
   workDir = mkdtempSync(join(tmpdir(), 'vellumo-minimal-'));
   const project = join(workDir, 'manual');
-  execFileSync(cli, ['init', '--minimal', project]);
-  writeFileSync(join(project, 'input.vlm'), source);
-  const sidecar = join(project, 'SIDECAR', 'sidecar.yaml');
-  writeFileSync(sidecar, injections + '\n' + readFileSync(sidecar, 'utf8'));
-  mkdirSync(join(project, 'SIDECAR', 'assets'), { recursive: true });
-  writeFileSync(join(project, 'SIDECAR', 'assets', 'shape.svg'), shape);
-  execFileSync(cli, ['build', project]);
-  pageUrl = pathToFileURL(join(project, 'manual.html')).href;
+  pageUrl = pathToFileURL(buildEveryBlockProject(cli, project, undefined, withLongWord)).href;
   ({ context, page, otherRequests, errors: consoleErrors } =
     await openRecordedPage(join(workDir, 'profile'), pageUrl));
 });
@@ -145,7 +69,7 @@ test('the page holds every block type and requests nothing but itself', async ()
     'ol.vlm-ordered-list', 'figure.vlm-figure img', 'pre.vlm-pre', 'table.vlm-table-inner', '.vlm-admonition']) {
     assert.ok(await page.locator(selector).count() > 0, `no ${selector}`);
   }
-  assert.equal(await page.locator('.vlm-admonition').count(), levels.length);
+  assert.equal(await page.locator('.vlm-admonition').count(), admonitionLevels.length);
   assert.deepEqual(otherRequests, []);
   assert.deepEqual(consoleErrors, []);
 });
@@ -179,7 +103,7 @@ test('dark mode changes the computed colours', async () => {
 test('every admonition level has a colour of its own', async () => {
   await show(1280, 'light');
   const edges = await page.$$eval('.vlm-admonition', (boxes) => boxes.map((box) => getComputedStyle(box).borderLeftColor));
-  assert.equal(new Set(edges).size, levels.length, edges.join(' '));
+  assert.equal(new Set(edges).size, admonitionLevels.length, edges.join(' '));
 });
 
 test('a 200-character word and a long address do not widen a 390 px page', async () => {
@@ -210,7 +134,7 @@ test('code blocks scroll inside themselves and take the keyboard focus, with a n
 test('the head has a data-URI favicon and the description as meta description; no block inside <summary>', async () => {
   assert.match(await page.locator('link[rel="icon"]').getAttribute('href'), /^data:image\/svg\+xml,/);
   assert.equal(await page.locator('meta[name="description"]').getAttribute('content'),
-    'A manual that uses every block the format has, to check the minimal theme.');
+    'A manual that uses every block the format has.');
   const blocksInSummary = await page.$$eval('summary', (summaries) => summaries.flatMap((summary) =>
     [...summary.querySelectorAll('div, p, ul, ol, section, h1, h2, h3, h4, h5, h6, table, figure')]
       .map((block) => block.tagName)));
