@@ -39,6 +39,8 @@ Character character_at(std::string_view subject, std::size_t pos) {
     return {code_point, length};
 }
 
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
 bool is_white_space(char32_t cp) {
     if (cp < 0x80) return cp == ' ' || (cp >= '\t' && cp <= '\r');
     return text::is_unicode_whitespace(cp);
@@ -99,6 +101,18 @@ std::optional<std::string_view> text_after_optional_space(std::string_view subje
     return rest;
 }
 
+// Most lines start with an ASCII letter: these settle them from the first byte
+// alone. A byte outside ASCII may start a digit or white space.
+bool may_start_with_digit(std::string_view line) {
+    return !line.empty() && (static_cast<unsigned char>(line.front()) >= 0x80 || is_ascii_digit(line.front()));
+}
+
+bool may_start_with_space_or_dash(std::string_view line) {
+    if (line.empty()) return false;
+    const auto first = static_cast<unsigned char>(line.front());
+    return first >= 0x80 || first == '-' || is_white_space(first);
+}
+
 // The byte at `pos` is `expected` (and `pos` is inside the subject).
 bool byte_is(std::string_view subject, std::size_t pos, char expected) {
     return pos < subject.size() && subject[pos] == expected;
@@ -106,9 +120,7 @@ bool byte_is(std::string_view subject, std::size_t pos, char expected) {
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool is_key_character(char c) {
-    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == ' ' || c == '_' || c == '-';
-}
+bool is_key_character(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == ' ' || c == '_' || c == '-'; }
 
 // Exactly `count` "\d" characters from `pos`, which then moves past them.
 bool take_digits(std::string_view subject, std::size_t& pos, std::size_t count) {
@@ -124,6 +136,7 @@ bool take_digits(std::string_view subject, std::size_t& pos, std::size_t count) 
 }  // namespace
 
 std::optional<LineMatch> match_heading(std::string_view line) {
+    if (!may_start_with_digit(line)) return std::nullopt;
     std::size_t end = end_of_digits(line, 0);
     if (end == 0) return std::nullopt;
     // "(?:\.\d+)*": a dot counts only with a digit after it.
@@ -139,6 +152,7 @@ std::optional<LineMatch> match_heading(std::string_view line) {
 }
 
 std::optional<LineMatch> match_bullet(std::string_view line) {
+    if (!may_start_with_space_or_dash(line)) return std::nullopt;
     const std::size_t dash = space_run(line, 0).end;
     if (!byte_is(line, dash, '-')) return std::nullopt;
     const auto text = text_after_space(line, dash + 1);
@@ -147,6 +161,7 @@ std::optional<LineMatch> match_bullet(std::string_view line) {
 }
 
 std::optional<LineMatch> match_ordered_item(std::string_view line) {
+    if (!may_start_with_digit(line)) return std::nullopt;
     const std::size_t end = end_of_digits(line, 0);
     if (end == 0 || !byte_is(line, end, ')')) return std::nullopt;
     const auto text = text_after_space(line, end + 1);

@@ -33,8 +33,7 @@ constexpr std::array<DigitRange, 61> non_ascii_digit_ranges{{
 
 }  // namespace
 
-bool is_decimal_digit(char32_t cp) {
-    if (cp < 0x80) return cp >= '0' && cp <= '9';
+bool is_non_ascii_decimal_digit(char32_t cp) {
     // The first range whose last digit is not below `cp` holds it, if any does.
     const auto range = std::lower_bound(non_ascii_digit_ranges.begin(), non_ascii_digit_ranges.end(), cp,
                                         [](const DigitRange& digits, char32_t value) { return digits.last < value; });
