@@ -5,6 +5,7 @@
 #include "check_diagnostics.hpp"
 #include "check_pins.hpp"
 #include "embedded_sample.hpp"
+#include "project_layout.hpp"
 
 namespace vellumo::cli {
 
@@ -35,8 +36,8 @@ check::LintInputs lint_inputs(const BuildInputs& inputs, const BuildResult& resu
     lint.sidecar_file = inputs.sidecar_file;
     lint.sidecar_text = result.sidecar_text;
     lint.render_inputs = result.render_inputs ? &*result.render_inputs : nullptr;
-    lint.sample_sidecar_text = result.failed_at(BuildStage::sidecar) ? "" : sample_file("SIDECAR/sidecar.yaml");
-    lint.is_sample_source = result.source.view() == sample_file("input.vlm");
+    lint.sample_sidecar_text = result.failed_at(BuildStage::sidecar) ? "" : sample_file(render::settings_file);
+    lint.is_sample_source = result.source.view() == sample_file(project_source_name);
     return lint;
 }
 
