@@ -85,8 +85,9 @@ const std::vector<std::string>& alphabet() {
     return characters;
 }
 
-TEST(LineMatchers, AgreeWithTheEngineOnTrickyLines) {
-    const std::vector<std::string> subjects = {
+// Lines around the bullet pattern.
+std::vector<std::string> bullet_lines() {
+    return {
         "",
         " ",
         "-",
@@ -108,6 +109,12 @@ TEST(LineMatchers, AgreeWithTheEngineOnTrickyLines) {
         "-\n x",
         "-  \n",
         "- \n ",
+    };
+}
+
+// Lines around the heading pattern.
+std::vector<std::string> heading_lines() {
+    return {
         "1 x",
         "1.",
         "1. ",
@@ -134,6 +141,12 @@ TEST(LineMatchers, AgreeWithTheEngineOnTrickyLines) {
         "1\rx",
         "1\xe2\x80\xa8x",
         "1\xe2\x80\xa9 ",
+    };
+}
+
+// Lines around the ordered-item and cover-entry patterns, and values around the version and language patterns.
+std::vector<std::string> item_cover_and_value_lines() {
+    return {
         "12) x",
         "12)x",
         "12) ",
@@ -184,7 +197,11 @@ TEST(LineMatchers, AgreeWithTheEngineOnTrickyLines) {
         "e1",
         "\xc3\xa9n",
     };
-    EXPECT_EQ(disagreements(subjects), "");
+}
+
+TEST(LineMatchers, AgreeWithTheEngineOnTrickyLines) {
+    for (const auto& subjects : {bullet_lines(), heading_lines(), item_cover_and_value_lines()})
+        EXPECT_EQ(disagreements(subjects), "");
 }
 
 // The digit table against "\d" of the engine, one code point at a time.
