@@ -165,7 +165,6 @@ inline constexpr Message version_format =
     "Cover validation error: 'Version' must match vYYYY.MM.DD or vYYYY.MM.DD-XXX.";
 inline constexpr Message language_format =
     "Cover validation error: 'Language' should be a short lowercase code like 'en' or 'hu'.";
-inline constexpr Message cover_invalid = "Cover validation error: {reason}";
 inline constexpr Message outside_sections = "Line {N}: Content outside sections is not allowed.";
 inline constexpr Message section_too_deep = "Line {N}: Section nesting too deep.";
 inline constexpr Message duplicate_section = "Line {N}: Duplicate section number '{number}' is forbidden.";
