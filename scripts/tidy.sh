@@ -49,8 +49,11 @@ check_unit() {
   local file="$1" lines directory key
   mapfile -t lines < <(compile_command "$file")
   directory="${lines[0]}"
+  # Paths inside the checkout count from its root, so that checkouts in other
+  # places share what passed.
   key=$( { "$tidy" --version; cat "$VELLUMO_ROOT/.clang-tidy"; printf '%s\n' "${lines[@]:1}";
-           (cd "$directory" && "${lines[@]:1}" -E -P -o - 2>/dev/null); } | sha256sum | cut -d' ' -f1)
+           (cd "$directory" && "${lines[@]:1}" -E -P -o - 2>/dev/null); } |
+         sed "s|$VELLUMO_ROOT|@ROOT@|g" | sha256sum | cut -d' ' -f1)
   [ -e "$cache/$key" ] && return 0
   if "$tidy" -p "$build_dir" --quiet "$file" >"$cache/$key.log" 2>&1; then
     mv "$cache/$key.log" "$cache/$key"
