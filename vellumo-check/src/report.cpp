@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t piece_size = 64 * 1024;
+    static constexpr std::size_t piece_size = std::size_t{64} * 1024;
     const ReportSink& sink_;
     std::string text_;
 };

@@ -34,7 +34,7 @@ ast::Document assemble(FrontMatter front, ast::NodeList sections) {
 
 }  // namespace
 
-Result<ast::Document> parse_document(ast::SharedText source) {
+Result<ast::Document> parse_document(const ast::SharedText& source) {
     const SourceLines lines = split_lines(source);
     if (auto checked = check_line_rules(lines); !checked) return forward_error(std::move(checked));
     if (auto checked = check_utf8(source, lines); !checked) return forward_error(std::move(checked));

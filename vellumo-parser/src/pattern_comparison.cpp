@@ -45,7 +45,7 @@ Result<PatternComparison> PatternComparison::create() {
 
 std::string PatternComparison::differences(std::string_view subject) const {
     // An empty view may carry no pointer; offsets are taken from a real one.
-    if (subject.empty()) subject = std::string_view("", 0);
+    if (subject.empty()) subject = std::string_view("");
     std::string out;
     const auto line_pattern = [&](std::string_view name, const std::optional<LineMatch>& matcher,
                                   const Pattern& engine) {

@@ -19,8 +19,8 @@ namespace {
 // The JIT runs on its own stack. A repeated group such as the heading
 // pattern's "(?:\.\d+)*" needs about 100 KiB for the longest allowed line
 // (10,000 characters), far beyond the engine's 32 KiB default.
-constexpr std::size_t jit_stack_start = 32 * 1024;
-constexpr std::size_t jit_stack_max = 1024 * 1024;
+constexpr std::size_t jit_stack_start = std::size_t{32} * 1024;
+constexpr std::size_t jit_stack_max = std::size_t{1024} * 1024;
 
 std::string engine_message(int code) {
     std::array<PCRE2_UCHAR, 256> buffer{};

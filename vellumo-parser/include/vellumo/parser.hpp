@@ -20,6 +20,6 @@ namespace vellumo::parser {
 // fails with "Line {N}: Could not match the {name} pattern: {engine's
 // reason}." ("Cover validation error: " instead of the line for the version
 // and language values) rather than treating the text as unmatched.
-[[nodiscard]] Result<ast::Document> parse_document(ast::SharedText source);
+[[nodiscard]] Result<ast::Document> parse_document(const ast::SharedText& source);
 
 }  // namespace vellumo::parser
