@@ -6,6 +6,13 @@
 
 namespace vellumo::text {
 
+namespace {
+
+// ASCII white space as Unicode's White_Space property has it: tab to carriage return, and space.
+bool is_ascii_whitespace(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view bytes) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
@@ -120,6 +127,12 @@ std::size_t whitespace_before(std::string_view text, std::size_t end) {
 std::string_view trim_start(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {  // most text: no decoding needed
+            if (!is_ascii_whitespace(byte)) break;
+            ++pos;
+            continue;
+        }
         std::size_t next = pos;
         if (!is_unicode_whitespace(decode_utf8(text, next))) break;
         pos = next;
@@ -130,6 +143,12 @@ std::string_view trim_start(std::string_view text) {
 std::string_view trim_end(std::string_view text) {
     std::size_t end = text.size();
     while (end > 0) {
+        const auto byte = static_cast<unsigned char>(text[end - 1]);
+        if (byte < 0x80) {  // most text: no decoding needed
+            if (!is_ascii_whitespace(byte)) break;
+            --end;
+            continue;
+        }
         const std::size_t width = whitespace_before(text, end);
         if (width == 0) break;
         end -= width;

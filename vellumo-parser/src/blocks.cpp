@@ -27,27 +27,28 @@ BlockStart classify(const BodyView& body, std::size_t index) {
 
 }  // namespace
 
-Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t first, std::string_view number) {
-    SectionBlocks content;
+Result<std::size_t> parse_section_blocks(const BodyView& body, std::size_t first, std::string_view number) {
+    std::vector<ast::Node>& blocks = body.buffers.blocks;
+    blocks.clear();
     std::size_t paragraphs = 0;
     std::size_t lists = 0;  // bullet and ordered lists share one counter
     std::size_t index = first;
     while (index < body.size()) {
-        Result<BlockRead> block;
-        switch (classify(body, index)) {
-            case BlockStart::blank: ++index; continue;
-            case BlockStart::heading: content.end = index; return content;
-            case BlockStart::indented: return fail_at_line(index, messages::source::paragraph_indented);
-            case BlockStart::ordered_list: block = read_ordered_list(body, index, number, lists++); break;
-            case BlockStart::bullet_list: block = read_bullet_list(body, index, number, lists++); break;
-            case BlockStart::paragraph: block = read_paragraph(body, index, number, paragraphs++); break;
+        const BlockStart start = classify(body, index);
+        if (start == BlockStart::blank) {
+            ++index;
+            continue;
         }
+        if (start == BlockStart::heading) return index;
+        if (start == BlockStart::indented) return fail_at_line(index, messages::source::paragraph_indented);
+        auto block = start == BlockStart::ordered_list ? read_ordered_list(body, index, number, lists++)
+                     : start == BlockStart::bullet_list ? read_bullet_list(body, index, number, lists++)
+                                                        : read_paragraph(body, index, number, paragraphs++);
         if (!block) return forward_error(std::move(block));
-        content.blocks.push_back(std::move(block->node));
+        blocks.push_back(std::move(block->node));
         index = block->next;
     }
-    content.end = index;
-    return content;
+    return index;
 }
 
 // Paragraphs.
@@ -93,8 +94,9 @@ namespace {
 // The records of the list that starts at `first`, and the line after it. Blank
 // lines, heading lines and ordered items never match the bullet pattern, so the
 // list is exactly the run of lines that do.
-[[nodiscard]] Result<std::vector<BulletRecord>> read_records(const BodyView& body, std::size_t first) {
-    std::vector<BulletRecord> records;
+[[nodiscard]] Result<void> read_records(const BodyView& body, std::size_t first) {
+    std::vector<BulletRecord>& records = body.buffers.bullet_records;
+    records.clear();
     for (std::size_t index = first; index < body.size(); ++index) {
         const auto bullet = match_bullet(body[index]);
         if (!bullet) break;
@@ -102,7 +104,7 @@ namespace {
         if (!record) return forward_error(std::move(record));
         records.push_back(*record);
     }
-    return records;
+    return {};
 }
 
 // The number of records of `level` from `position` up to the first of a lower level.
@@ -139,21 +141,22 @@ Result<BulletItems> build_bullet_items(std::span<const BulletRecord> records, st
 }
 
 Result<BlockRead> read_bullet_list(const BodyView& body, std::size_t first, std::string_view number, std::size_t list) {
-    auto records = read_records(body, first);
-    if (!records) return forward_error(std::move(records));
-    auto items = build_bullet_items(*records, 0, 0, BulletListOwner{body, number, list});
+    if (auto read = read_records(body, first); !read) return forward_error(std::move(read));
+    const std::vector<BulletRecord>& records = body.buffers.bullet_records;
+    auto items = build_bullet_items(records, 0, 0, BulletListOwner{body, number, list});
     if (!items) return forward_error(std::move(items));
     ast::BulletList node;
     node.items = std::move(items->items);
     node.node_id = bullet_list_id(number, list);
-    return BlockRead{std::move(node), first + records->size()};
+    return BlockRead{std::move(node), first + records.size()};
 }
 
 // Ordered lists.
 
 Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std::string_view number,
                                     std::size_t list) {
-    std::vector<ast::ListItemNode> items;
+    std::vector<ast::ListItemNode>& items = body.buffers.ordered_items;
+    items.clear();
     std::uint64_t expected = 1;
     std::size_t index = first;
     // A heading line also ends the list; it needs no test of its own here, as it
@@ -173,7 +176,7 @@ Result<BlockRead> read_ordered_list(const BodyView& body, std::size_t first, std
         ++expected;
     }
     ast::OrderedList node;
-    node.items = body.place(std::move(items));
+    node.items = body.take(items);
     node.node_id = ordered_list_id(number, list);
     return BlockRead{std::move(node), index};
 }

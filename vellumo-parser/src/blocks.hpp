@@ -23,15 +23,11 @@ struct BlockRead {
 
 // The content of one section: paragraphs, bullet lists and ordered lists.
 
-struct SectionBlocks {
-    std::vector<ast::Node> blocks;
-    std::size_t end = 0;  // the next heading line, or the number of lines
-};
-
-// Reads from line `first` up to the next heading line or the end of the source.
+// Reads from line `first` up to the next heading line or the end of the source
+// into `body.buffers.blocks`, and gives that line (or the number of lines).
 // `number` is the section number as written; it is part of every block id.
-[[nodiscard]] Result<SectionBlocks> parse_section_blocks(const BodyView& body, std::size_t first,
-                                                         std::string_view number);
+[[nodiscard]] Result<std::size_t> parse_section_blocks(const BodyView& body, std::size_t first,
+                                                       std::string_view number);
 
 // Reads the paragraph that starts on line `first`: that line and the lines
 // below it up to a blank line, a bullet item or an ordered item. Its text is
@@ -42,14 +38,6 @@ struct SectionBlocks {
 // Bullet lists: up to three levels, nested by two-space indentation steps.
 
 inline constexpr std::size_t max_bullet_level = 2;  // levels 0, 1 and 2
-
-// One line of a bullet list before nesting. Its position is its index among the
-// list's records.
-struct BulletRecord {
-    std::string_view text;
-    std::size_t level = 0;
-    std::size_t line_index = 0;
-};
 
 // The body the list is read from (whose source the item texts share), and
 // the section number as written and the list's index among the section's

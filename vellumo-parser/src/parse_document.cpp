@@ -46,7 +46,9 @@ Result<ast::Document> parse_document(const ast::SharedText& source) {
     // The tree's paragraph and list item texts are parts of the source, and
     // its lists are in an arena of its own.
     const auto arena = std::make_shared<ast::Arena>();
-    const BodyView body{.source = source, .arena = arena, .lines = lines, .start = boundary.body_start};
+    ReadingBuffers buffers;
+    const BodyView body{
+        .source = source, .arena = arena, .lines = lines, .start = boundary.body_start, .buffers = buffers};
     auto sections = parse_body(body);
     if (!sections) return forward_error(std::move(sections));
 

@@ -3,6 +3,9 @@
 #include "sections.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
 #include <limits>
 #include <string>
 
@@ -103,35 +106,59 @@ Result<void> SectionNumbering::record(const SectionComponents& components, std::
 // Node identifiers.
 
 std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts) {
-    std::string id(prefix);
+    std::size_t length = prefix.size();
+    for (const std::string_view part : parts) length += part.empty() ? 0 : 1 + part.size();
+    // Sized once and filled in place: ids are made for every node.
+    std::string id(length, '-');
+    char* out = std::copy(prefix.begin(), prefix.end(), id.data());
     for (const std::string_view part : parts) {
         if (part.empty()) continue;
-        id += '-';
-        for (const char c : part) id += c == ' ' ? '_' : c;
+        char* const part_start = out + 1;  // after the '-' already there
+        out = std::copy(part.begin(), part.end(), part_start);
+        if (part.find(' ') != std::string_view::npos) std::replace(part_start, out, ' ', '_');
     }
     return id;
 }
 
+namespace {
+
+// The decimal digits of a count, after an optional one-letter tag, without a heap text.
+class IdNumber {
+public:
+    explicit IdNumber(std::size_t value, char tag = '\0') {
+        char* first = digits_.data();
+        if (tag != '\0') *first++ = tag;
+        length_ = static_cast<std::size_t>(std::to_chars(first, digits_.data() + digits_.size(), value).ptr - digits_.data());
+    }
+    [[nodiscard]] std::string_view view() const { return {digits_.data(), length_}; }
+
+private:
+    std::array<char, 24> digits_{};  // a tag and the 20 digits of the largest size
+    std::size_t length_ = 0;
+};
+
+}  // namespace
+
 std::string section_id(std::string_view normalised_number) { return make_node_id("sec", {normalised_number}); }
 
 std::string paragraph_id(std::string_view number, std::size_t paragraph) {
-    return make_node_id("p", {number, std::to_string(paragraph)});
+    return make_node_id("p", {number, IdNumber(paragraph).view()});
 }
 
 std::string bullet_list_id(std::string_view number, std::size_t list) {
-    return make_node_id("bl", {number, std::to_string(list)});
+    return make_node_id("bl", {number, IdNumber(list).view()});
 }
 
 std::string ordered_list_id(std::string_view number, std::size_t list) {
-    return make_node_id("ol", {number, std::to_string(list)});
+    return make_node_id("ol", {number, IdNumber(list).view()});
 }
 
 std::string bullet_item_id(std::string_view number, std::size_t list, std::size_t position) {
-    return make_node_id("li", {number, "b" + std::to_string(list), std::to_string(position)});
+    return make_node_id("li", {number, IdNumber(list, 'b').view(), IdNumber(position).view()});
 }
 
 std::string ordered_item_id(std::string_view number, std::size_t list, std::size_t position) {
-    return make_node_id("li", {number, "o" + std::to_string(list), std::to_string(position)});
+    return make_node_id("li", {number, IdNumber(list, 'o').view(), IdNumber(position).view()});
 }
 
 // The body and its sections.
@@ -169,17 +196,17 @@ struct SectionRead {
     if (auto recorded = numbering.record(*components, normalised, index); !recorded)
         return forward_error(std::move(recorded));
 
-    auto content = parse_section_blocks(body, index + 1, number);
-    if (!content) return forward_error(std::move(content));
+    auto content_end = parse_section_blocks(body, index + 1, number);
+    if (!content_end) return forward_error(std::move(content_end));
 
     ast::SectionNode section;
     section.number = number;
     section.title = text::trim(heading.second);
     section.level = static_cast<std::uint8_t>(components->size());
-    section.children = body.place(std::move(content->blocks));
+    section.children = body.take(body.buffers.blocks);
     section.node_id = section_id(normalised);
     section.source = ast::SourceRef{index + 1};
-    return SectionRead{std::move(section), content->end};
+    return SectionRead{std::move(section), *content_end};
 }
 
 }  // namespace

@@ -27,6 +27,23 @@ namespace vellumo::parser {
 // only looks like a heading is ordinary content.
 bool is_heading_line(const SourceLines& lines, std::size_t index, std::size_t body_start);
 
+// One line of a bullet list before nesting. Its position is its index among the
+// list's records.
+struct BulletRecord {
+    std::string_view text;
+    std::size_t level = 0;
+    std::size_t line_index = 0;
+};
+
+// Lists that the readers fill and empty again for every section and list, so
+// that gathering a section's blocks or a list's lines takes no heap block once
+// they have grown to the largest seen. What they gather is moved to the arena.
+struct ReadingBuffers {
+    std::vector<ast::Node> blocks;
+    std::vector<ast::ListItemNode> ordered_items;
+    std::vector<BulletRecord> bullet_records;
+};
+
 // What the section and block readers share: the source the lines come from,
 // the arena the tree's lists go to, the lines and where the body starts (the
 // heading-line rule depends on it).
@@ -36,6 +53,7 @@ struct BodyView {
     const std::shared_ptr<ast::Arena>& arena;
     const SourceLines& lines;
     std::size_t start = 0;
+    ReadingBuffers& buffers;
 
     std::size_t size() const { return lines.size(); }
     std::string_view operator[](std::size_t index) const { return lines[index]; }
@@ -43,11 +61,14 @@ struct BodyView {
     bool is_heading_line(std::size_t index) const { return parser::is_heading_line(lines, index, start); }
     // A node text that is `part` of the source, sharing its bytes.
     [[nodiscard]] ast::SharedText text_of(std::string_view part) const { return source.part(part); }
-    // A list built on the heap, moved to the arena at its final size.
+    // A list gathered in one of the buffers, moved to the arena at its final
+    // size; the buffer is left empty for the next.
     template <typename T>
-    [[nodiscard]] ast::ArenaVector<T> place(std::vector<T>&& built) const {
-        return ast::ArenaVector<T>(std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()),
+    [[nodiscard]] ast::ArenaVector<T> take(std::vector<T>& gathered) const {
+        ast::ArenaVector<T> placed(std::make_move_iterator(gathered.begin()), std::make_move_iterator(gathered.end()),
                                    ast::ArenaAllocator<T>(arena));
+        gathered.clear();
+        return placed;
     }
 };
 
