@@ -25,6 +25,12 @@ BlockStart classify(const BodyView& body, std::size_t index) {
     return BlockStart::paragraph;
 }
 
+Result<BlockRead> read_list(BlockStart start, const BodyView& body, std::size_t first, std::string_view number,
+                            std::size_t list) {
+    return start == BlockStart::ordered_list ? read_ordered_list(body, first, number, list)
+                                             : read_bullet_list(body, first, number, list);
+}
+
 }  // namespace
 
 Result<std::size_t> parse_section_blocks(const BodyView& body, std::size_t first, std::string_view number) {
@@ -41,9 +47,8 @@ Result<std::size_t> parse_section_blocks(const BodyView& body, std::size_t first
         }
         if (start == BlockStart::heading) return index;
         if (start == BlockStart::indented) return fail_at_line(index, messages::source::paragraph_indented);
-        auto block = start == BlockStart::ordered_list ? read_ordered_list(body, index, number, lists++)
-                     : start == BlockStart::bullet_list ? read_bullet_list(body, index, number, lists++)
-                                                        : read_paragraph(body, index, number, paragraphs++);
+        auto block = start == BlockStart::paragraph ? read_paragraph(body, index, number, paragraphs++)
+                                                    : read_list(start, body, index, number, lists++);
         if (!block) return forward_error(std::move(block));
         blocks.push_back(std::move(block->node));
         index = block->next;

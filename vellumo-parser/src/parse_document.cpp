@@ -47,8 +47,11 @@ Result<ast::Document> parse_document(const ast::SharedText& source) {
     // its lists are in an arena of its own.
     const auto arena = std::make_shared<ast::Arena>();
     ReadingBuffers buffers;
-    const BodyView body{
-        .source = source, .arena = arena, .lines = lines, .start = boundary.body_start, .buffers = buffers};
+    const BodyView body{.source = source,
+                        .arena = arena,
+                        .lines = lines,
+                        .start = boundary.body_start,
+                        .buffers = buffers};
     auto sections = parse_body(body);
     if (!sections) return forward_error(std::move(sections));
 

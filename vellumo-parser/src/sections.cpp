@@ -128,7 +128,8 @@ public:
     explicit IdNumber(std::size_t value, char tag = '\0') {
         char* first = digits_.data();
         if (tag != '\0') *first++ = tag;
-        length_ = static_cast<std::size_t>(std::to_chars(first, digits_.data() + digits_.size(), value).ptr - digits_.data());
+        length_ =
+            static_cast<std::size_t>(std::to_chars(first, digits_.data() + digits_.size(), value).ptr - digits_.data());
     }
     [[nodiscard]] std::string_view view() const { return {digits_.data(), length_}; }
 
