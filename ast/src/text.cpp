@@ -1,8 +1,13 @@
 #include "vellumo/internal/text.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vellumo::text {
 
@@ -13,47 +18,58 @@ bool is_ascii_whitespace(unsigned char byte) { return byte == ' ' || (byte >= 0x
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+std::size_t skip_ascii(std::string_view bytes, std::size_t pos) {
     const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // Skip ASCII quickly, eight bytes at a time.
-        while (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            if (word & 0x8080808080808080ULL) break;
-            i += 8;
-        }
-        if (i >= n) break;
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF)
-            len = 2;
-        else if (c == 0xE0)
-            len = 3, lo = 0xA0;
-        else if (c == 0xED)
-            len = 3, hi = 0x9F;
-        else if (c >= 0xE1 && c <= 0xEF)
-            len = 3;
-        else if (c == 0xF0)
-            len = 4, lo = 0x90;
-        else if (c == 0xF4)
-            len = 4, hi = 0x8F;
-        else if (c >= 0xF1 && c <= 0xF3)
-            len = 4;
-        else
-            return false;
-        if (i + len > n) return false;
-        if (s[i + 1] < lo || s[i + 1] > hi) return false;
-        for (std::size_t k = 2; k < len; ++k)
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-        i += len;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: the sign bits are exactly the bytes of 0x80 and above.
+    for (; pos + 16 <= n; pos += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + pos));
+        if (const int high = _mm_movemask_epi8(block); high != 0)
+            return pos + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+    }
+#endif
+    for (; pos + 8 <= n; pos += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + pos, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    while (pos < n && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
+    return pos;
+}
+
+std::size_t valid_multibyte_length(std::string_view bytes, std::size_t pos) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char c = s[pos];
+    std::size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c == 0xE0)
+        len = 3, lo = 0xA0;
+    else if (c == 0xED)
+        len = 3, hi = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF)
+        len = 3;
+    else if (c == 0xF0)
+        len = 4, lo = 0x90;
+    else if (c == 0xF4)
+        len = 4, hi = 0x8F;
+    else if (c >= 0xF1 && c <= 0xF3)
+        len = 4;
+    else
+        return 0;
+    if (pos + len > bytes.size()) return 0;
+    if (s[pos + 1] < lo || s[pos + 1] > hi) return 0;
+    for (std::size_t k = 2; k < len; ++k)
+        if ((s[pos + k] & 0xC0) != 0x80) return 0;
+    return len;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t pos = skip_ascii(bytes, 0); pos < bytes.size(); pos = skip_ascii(bytes, pos)) {
+        const std::size_t length = valid_multibyte_length(bytes, pos);
+        if (length == 0) return false;
+        pos += length;
     }
     return true;
 }

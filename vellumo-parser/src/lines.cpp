@@ -12,13 +12,8 @@ namespace vellumo::parser {
 SourceLines::SourceLines(std::string_view source)
     : source_(source), starts_(ast::ArenaAllocator<std::size_t>(std::make_shared<ast::Arena>())) {
     // Counted first so that the array takes one block of its arena.
-    std::size_t line_count = 1;
-    for (std::size_t feed = source.find('\n'); feed != std::string_view::npos; feed = source.find('\n', feed + 1))
-        ++line_count;
-    starts_.reserve(line_count);
-    starts_.push_back(0);
-    for (std::size_t feed = source.find('\n'); feed != std::string_view::npos; feed = source.find('\n', feed + 1))
-        starts_.push_back(feed + 1);
+    starts_.reserve(count_line_feeds(source) + 1);
+    scan_ = scan_source(source, starts_);
 }
 
 SourceLines split_lines(std::string_view source) { return SourceLines(source); }
@@ -41,8 +36,6 @@ bool begins_with_space(std::string_view line) { return !line.empty() && line.fro
 
 namespace {
 
-bool contains(std::string_view line, char byte) { return line.find(byte) != std::string_view::npos; }
-
 // A line of at most max_line_length bytes cannot hold more code points than
 // that, so only longer lines are counted.
 bool is_too_long(std::string_view line) {
@@ -52,24 +45,25 @@ bool is_too_long(std::string_view line) {
 }  // namespace
 
 Result<void> check_line_rules(const SourceLines& lines) {
+    // The lines before the first with a tab or a carriage return have neither.
+    const std::size_t control_line = lines.scan().first_control_line;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::string_view line = lines[index];
         if (line.empty()) continue;
-        if (contains(line, '\t')) return fail_at_line(index, messages::source::tab);
-        if (contains(line, '\r')) return fail_at_line(index, messages::source::carriage_return);
+        if (index == control_line) {
+            const bool tab = line.find('\t') != std::string_view::npos;
+            return fail_at_line(index, tab ? messages::source::tab : messages::source::carriage_return);
+        }
         if (line.back() == ' ') return fail_at_line(index, messages::source::trailing_whitespace);
         if (is_too_long(line)) return fail_at_line(index, messages::source::line_too_long);
     }
     return {};
 }
 
-Result<void> check_utf8(std::string_view source, const SourceLines& lines) {
-    if (text::is_valid_utf8(source)) return {};
-    // A line feed is never part of a multi-byte sequence, so the text is valid
-    // exactly when every line is.
-    for (std::size_t index = 0; index < lines.size(); ++index)
-        if (!text::is_valid_utf8(lines[index])) return fail_at_line(index, messages::source::invalid_utf8);
-    return {};
+Result<void> check_utf8(const SourceLines& lines) {
+    const std::size_t invalid_line = lines.scan().first_invalid_line;
+    if (invalid_line == no_line) return {};
+    return fail_at_line(invalid_line, messages::source::invalid_utf8);
 }
 
 // The body boundary.

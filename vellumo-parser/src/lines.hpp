@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "source_scan.hpp"
 #include "vellumo/ast/arena.hpp"
 #include "vellumo/error.hpp"
 #include "vellumo/internal/messages.hpp"
@@ -27,6 +28,9 @@ public:
     explicit SourceLines(std::string_view source);
 
     [[nodiscard]] std::size_t size() const { return starts_.size(); }
+    // What the line rules and the UTF-8 test need to know of the lines, found
+    // while they were split.
+    [[nodiscard]] const SourceScan& scan() const { return scan_; }
     [[nodiscard]] std::string_view operator[](std::size_t index) const {
         const std::size_t start = starts_[index];
         const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] - 1 : source_.size();
@@ -36,6 +40,7 @@ public:
 private:
     std::string_view source_;
     ast::ArenaVector<std::size_t> starts_;
+    SourceScan scan_;
 };
 
 SourceLines split_lines(std::string_view source);
@@ -69,7 +74,7 @@ inline constexpr std::size_t max_line_length = 10'000;
 
 // The source must be UTF-8 for the line matchers to run. The command line only hands
 // over validated text, so this names the first offending line for other callers.
-Result<void> check_utf8(std::string_view source, const SourceLines& lines);
+Result<void> check_utf8(const SourceLines& lines);
 
 // Where the front matter ends and the body begins.
 

@@ -37,7 +37,7 @@ ast::Document assemble(FrontMatter front, ast::NodeList sections) {
 Result<ast::Document> parse_document(const ast::SharedText& source) {
     const SourceLines lines = split_lines(source);
     if (auto checked = check_line_rules(lines); !checked) return forward_error(std::move(checked));
-    if (auto checked = check_utf8(source, lines); !checked) return forward_error(std::move(checked));
+    if (auto checked = check_utf8(lines); !checked) return forward_error(std::move(checked));
 
     const BodyBoundary boundary = find_body_boundary(lines);
     auto front = parse_front_matter(lines, boundary.front_end);

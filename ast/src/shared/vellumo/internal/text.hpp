@@ -12,6 +12,13 @@ namespace vellumo::text {
 // True when `bytes` is well-formed UTF-8 (no overlongs, surrogates or values above U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 
+// Length of the well-formed UTF-8 sequence of two to four bytes that starts at
+// `pos` of `bytes` (whose byte there is 0x80 or above), or 0 when it is not one.
+std::size_t valid_multibyte_length(std::string_view bytes, std::size_t pos);
+
+// Where the first byte of 0x80 or above at or after `pos` is, or the size of `bytes`.
+std::size_t skip_ascii(std::string_view bytes, std::size_t pos);
+
 // Length in bytes of the UTF-8 sequence that begins with `lead`, as its high
 // bits announce: 1 for ASCII, 2, 3 or 4 for a lead byte (0xC0 to 0xFF), and 0
 // for a continuation byte (0x80 to 0xBF), which begins none. Whether the
