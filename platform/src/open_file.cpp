@@ -42,6 +42,12 @@ public:
         std::memcpy(data_ + size_, bytes, count);
         size_ += count;
     }
+    // Reading in place: the file's bytes go straight to the arena.
+    char* room(std::size_t count) {
+        if (count > capacity_ - size_) move_to_room_for(std::max(capacity_ * 2, size_ + count));
+        return data_ + size_;
+    }
+    void commit(std::size_t count) { size_ += count; }
     [[nodiscard]] std::string_view view() const { return {data_, size_}; }
     [[nodiscard]] ast::SharedText text() && { return ast::SharedText(std::move(arena_), view()); }
 

@@ -19,12 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::TempDir;
 
-// A file that yields the given pieces in turn, then its end, or fails at
-// the end when `failure` is set.
+// A file that yields the given pieces in turn (a piece larger than a read
+// asks for over several reads), then its end, or fails at the end when
+// `failure` is set.
 struct PiecesReader {
     std::vector<std::string> pieces;
     std::string failure;
     mutable std::size_t next = 0;
+    mutable std::size_t taken = 0;  // of the next piece
     mutable std::size_t largest_request = 0;
 
     Result<std::size_t> operator()(char* buffer, std::size_t count) const {
@@ -33,11 +35,26 @@ struct PiecesReader {
             if (!failure.empty()) return fail(failure);
             return std::size_t{0};
         }
-        const std::string& piece = pieces[next++];
-        EXPECT_LE(piece.size(), count);
-        piece.copy(buffer, piece.size());
-        return piece.size();
+        const std::string& piece = pieces[next];
+        const std::size_t given = piece.copy(buffer, count, taken);
+        taken += given;
+        if (taken == piece.size()) ++next, taken = 0;
+        return given;
     }
+};
+
+// A destination that is read into in place, as the source's arena is.
+struct InPlaceBytes {
+    std::string bytes;
+    std::size_t size = 0;
+
+    char* room(std::size_t count) {
+        if (bytes.size() < size + count) bytes.resize(size + count);
+        return bytes.data() + size;
+    }
+    void commit(std::size_t count) { size += count; }
+    void append(const char* more, std::size_t count) { std::copy(more, more + count, room(count)), commit(count); }
+    [[nodiscard]] std::string text() const { return bytes.substr(0, size); }
 };
 
 TEST(BoundedRead, KeepsToTheReportedSize) {
@@ -76,6 +93,16 @@ TEST(BoundedRead, KeepsToTheReportedSize) {
         else
             EXPECT_EQ(result.error().message, c.expected) << c.name;
         EXPECT_LE(bytes.size(), c.size) << c.name;
+
+        const PiecesReader same_file{c.pieces, c.failure};
+        InPlaceBytes in_place;
+        const Result<void> in_place_result = read_reported_size(c.size, same_file, in_place);
+        ASSERT_EQ(in_place_result.has_value(), c.read) << c.name << ", in place";
+        if (c.read)
+            EXPECT_EQ(in_place.text(), c.expected) << c.name << ", in place";
+        else
+            EXPECT_EQ(in_place_result.error().message, c.expected) << c.name << ", in place";
+        EXPECT_LE(in_place.size, c.size) << c.name << ", in place";
     }
 }
 
