@@ -53,8 +53,10 @@ std::size_t count_line_feeds(std::string_view source) {
 #ifdef __SSE2__
     for (; pos + block_size <= source.size(); pos += block_size) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.data() + pos));
-        count += static_cast<std::size_t>(
-            std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))))));
+        // Line feeds are a few in a block: clearing their bits one by one is
+        // cheaper than a population count, which the baseline x86-64 lacks.
+        auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+        for (; feeds != 0; feeds &= feeds - 1) ++count;
     }
 #endif
     for (; pos < source.size(); ++pos) count += source[pos] == '\n' ? 1 : 0;
