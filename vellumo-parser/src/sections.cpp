@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstddef>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "blocks.hpp"
@@ -47,7 +49,7 @@ Result<std::uint64_t> parse_decimal(std::string_view digits) {
 
 namespace {
 
-std::string dotted(const SectionComponents& components) {
+std::string dotted(std::span<const std::uint64_t> components) {
     std::string text;
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (i > 0) text += '.';
@@ -72,34 +74,43 @@ std::string dotted(const SectionComponents& components) {
 
 }  // namespace
 
-std::size_t SectionComponentsHash::operator()(const SectionComponents& components) const noexcept {
-    // FNV-1a over the components.
-    std::size_t hash = 14695981039346656037ULL;
-    for (const std::uint64_t component : components) {
-        hash ^= component;
-        hash *= 1099511628211ULL;
-    }
-    return hash;
+std::optional<std::size_t> SectionNumbering::child_of(std::size_t parent, std::uint64_t number) const {
+    const Recorded& recorded = recorded_[parent];
+    if (number < recorded.first_child || number - recorded.first_child >= recorded.children.size()) return std::nullopt;
+    return recorded.children[number - recorded.first_child];
 }
 
 Result<void> SectionNumbering::record(const SectionComponents& components, std::string_view normalised,
                                       std::size_t index) {
     if (components.size() > max_section_level)
         return fail(ErrorKind::limit, messages::fill(messages::source::section_too_deep, index + 1));
-    if (!numbers_read_.insert(components).second)
-        return fail_at_line(index, messages::source::duplicate_section, normalised);
 
-    const SectionComponents parent(components.begin(), components.end() - 1);
-    const bool top_level = parent.empty();
-    if (!top_level && !numbers_read_.contains(parent))
-        return fail_at_line(index, messages::source::missing_parent, dotted(parent));
-
+    // The parent is found from the root down; a number whose parent is missing
+    // was never recorded either, so it cannot be a duplicate.
+    const std::span<const std::uint64_t> parent_number(components.data(), components.size() - 1);
+    std::size_t parent = 0;
+    for (const std::uint64_t component : parent_number) {
+        const auto found = child_of(parent, component);
+        if (!found) return fail_at_line(index, messages::source::missing_parent, dotted(parent_number));
+        parent = *found;
+    }
     const std::uint64_t last = components.back();
-    const auto previous = last_child_.find(parent);
-    const std::uint64_t* previous_sibling = previous == last_child_.end() ? nullptr : &previous->second;
-    if (auto checked = check_continues_numbering(last, previous_sibling, top_level, index); !checked)
+    if (child_of(parent, last)) return fail_at_line(index, messages::source::duplicate_section, normalised);
+
+    const Recorded& siblings = recorded_[parent];
+    // Siblings count up by one from 0 or 1, so the last one is never the largest 64-bit value.
+    const std::optional<std::uint64_t> previous_sibling =
+        siblings.children.empty() ? std::nullopt : std::optional(siblings.first_child + siblings.children.size() - 1);
+    if (auto checked = check_continues_numbering(last, previous_sibling ? &*previous_sibling : nullptr,
+                                                 parent_number.empty(), index);
+        !checked)
         return forward_error(std::move(checked));
-    last_child_[parent] = last;
+
+    const std::size_t place = recorded_.size();
+    recorded_.emplace_back();
+    Recorded& parent_record = recorded_[parent];
+    if (parent_record.children.empty()) parent_record.first_child = last;
+    parent_record.children.push_back(place);
     return {};
 }
 

@@ -10,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "lines.hpp"
@@ -87,10 +85,6 @@ struct BodyView {
 // A section number as its numeric components: "1.01" and "1.1" are both {1, 1}.
 using SectionComponents = std::vector<std::uint64_t>;
 
-struct SectionComponentsHash {
-    std::size_t operator()(const SectionComponents& components) const noexcept;
-};
-
 // The deepest section number allowed, in components.
 inline constexpr std::size_t max_section_level = 255;
 
@@ -105,10 +99,18 @@ public:
                                       std::size_t index);
 
 private:
-    std::unordered_set<SectionComponents, SectionComponentsHash> numbers_read_;
-    // The last component of the latest section under each parent; the empty
-    // list stands for the document root.
-    std::unordered_map<SectionComponents, std::uint64_t, SectionComponentsHash> last_child_;
+    // A recorded section, or the document root. The numbering rule lets a
+    // parent's children only count up by one, so they are exactly the numbers
+    // from the first one on, in the order they were recorded.
+    struct Recorded {
+        std::uint64_t first_child = 0;
+        std::vector<std::size_t> children;  // places in `recorded_`
+    };
+
+    // The place of the child numbered `number` of the section at `parent`, if recorded.
+    [[nodiscard]] std::optional<std::size_t> child_of(std::size_t parent, std::uint64_t number) const;
+
+    std::vector<Recorded> recorded_ = std::vector<Recorded>(1);  // the root first
 };
 
 // Node identifiers of the parser's nodes.
