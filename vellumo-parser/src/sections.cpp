@@ -192,8 +192,8 @@ namespace {
 }
 
 struct SectionRead {
-    ast::SectionNode section;
-    std::size_t content_end = 0;  // the next heading line, or the number of lines
+    ast::Boxed<ast::SectionNode> section;  // in the document's arena
+    std::size_t content_end = 0;           // the next heading line, or the number of lines
 };
 
 // Reads the heading on line `index`, a heading line, and the content below it.
@@ -211,14 +211,16 @@ struct SectionRead {
     auto content_end = parse_section_blocks(body, index + 1, number);
     if (!content_end) return forward_error(std::move(content_end));
 
-    ast::SectionNode section;
+    // Filled where it stays, so that the node is never moved whole.
+    ast::Boxed<ast::SectionNode> boxed(ast::SectionNode{}, body.arena);
+    ast::SectionNode& section = boxed.get();
     section.number = number;
     section.title = text::trim(heading.second);
     section.level = static_cast<std::uint8_t>(components->size());
     section.children = body.take(body.buffers.blocks);
     section.node_id = section_id(normalised);
     section.source = ast::SourceRef{index + 1};
-    return SectionRead{std::move(section), *content_end};
+    return SectionRead{std::move(boxed), *content_end};
 }
 
 }  // namespace
@@ -229,15 +231,14 @@ Result<ast::NodeList> parse_body(const BodyView& body) {
     ast::NodeList sections;
     SectionNumbering numbering;
     std::size_t index = body.start;
+    while (index < body.size() && text::is_blank(body[index])) ++index;
+    if (index < body.size() && !body.is_heading_line(index))
+        return fail_at_line(index, messages::source::outside_sections);
+    // Each section's content ends at the next heading line or at the end.
     while (index < body.size()) {
-        if (text::is_blank(body[index])) {
-            ++index;
-            continue;
-        }
-        if (!body.is_heading_line(index)) return fail_at_line(index, messages::source::outside_sections);
         auto read = read_section(body, index, numbering);
         if (!read) return forward_error(std::move(read));
-        sections.emplace_back(ast::Boxed<ast::SectionNode>(std::move(read->section), body.arena));
+        sections.emplace_back(std::move(read->section));
         index = read->content_end;
     }
     return sections;
