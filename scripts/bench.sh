@@ -105,6 +105,21 @@ for bytes in "${sources[@]}"; do
 done
 
 echo
+echo "== Processor time (user + system, mean; vellumo / cmark and vellumo / md4c, within one hyperfine run)"
+# What the speed goals are stated in: wall time also counts waiting for the
+# other programs that share the machine.
+cpu_seconds() { awk -F, -v row="$2" 'NR == row + 1 { print $5 + $6 }' "$1"; }
+for bytes in "${sources[@]}"; do
+  csv="$scratch/times-$bytes.csv"
+  cmark_cpu="$(cpu_seconds "$csv" 3)"
+  md4c_cpu="$(cpu_seconds "$csv" 4)"
+  printf '%9s: parse %s   build %s   (cmark)   parse %s   build %s   (md4c)   md4c %.1f ms\n' "$bytes" \
+    "$(ratio "$(cpu_seconds "$csv" 1)" "$cmark_cpu")" "$(ratio "$(cpu_seconds "$csv" 2)" "$cmark_cpu")" \
+    "$(ratio "$(cpu_seconds "$csv" 1)" "$md4c_cpu")" "$(ratio "$(cpu_seconds "$csv" 2)" "$md4c_cpu")" \
+    "$(awk -v s="$md4c_cpu" 'BEGIN { print s * 1000 }')"
+done
+
+echo
 echo "== Growth from 1 MB to 10 MB (mean time at 10 MB / at 1 MB; linear is about 10)"
 for row in 1 2 3 4; do
   name=$(awk -F, -v row="$row" 'NR == row + 1 { print $1 }' "$scratch/times-1000000.csv")
@@ -229,6 +244,29 @@ for shape in sections list table; do
     rm -rf "$dir"
   done
 done
+
+# The same shapes by instruction count (callgrind, one build each), which
+# does not depend on the machine's load: linear work doubles exactly with the
+# parts. Takes about a quarter of an hour; VELLUMO_BENCH_SHAPE_INSTRUCTIONS=0
+# leaves it out.
+if [ "${VELLUMO_BENCH_SHAPE_INSTRUCTIONS:-1}" != 0 ]; then
+  echo
+  echo "== Document shapes by instructions (build of a project, callgrind)"
+  for shape in sections list table; do
+    previous=""
+    for parts in 250000 500000 1000000 2000000; do
+      make_shape "$shape" "$parts"
+      dir="$scratch/$shape-$parts"
+      count=$(valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" "$cli" build "$dir" 2>&1 >/dev/null |
+        awk '/Collected :/ { print $NF }')
+      printf '  %-8s %8s parts  %14s instructions  %7.1f per part%s\n' "$shape" "$parts" "$count" \
+        "$(awk -v n="$count" -v p="$parts" 'BEGIN { print n / p }')" \
+        "$([ -n "$previous" ] && awk -v a="$previous" -v b="$count" 'BEGIN { printf "  %.3f x the size before", b / a }')"
+      previous="$count"
+      rm -rf "$dir"
+    done
+  done
+fi
 
 echo
 echo "== Micro-benchmarks"
