@@ -1,6 +1,7 @@
 #include "inline.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "link_rules.hpp"
@@ -27,25 +28,45 @@ std::string_view entity_for(char c) {
     }
 }
 
-void append_link(std::string& out, std::string_view target_prefix, std::string_view core) {
-    out += "<a href=\"";
-    out += target_prefix;
-    const std::size_t escaped_start = out.size();
-    append_escaped_html(out, core);
-    const std::size_t escaped_length = out.size() - escaped_start;
-    out += "\" target=\"_blank\" rel=\"noopener noreferrer\">";
-    out.append(out, escaped_start, escaped_length);  // the same escaped core as link text
-    out += "</a>";
+// Whether `text` holds a character that escaping replaces.
+bool needs_escaping(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return text_chars::byte_class(c) & text_chars::escaped; });
 }
 
-// Whether a run holding "." or ":" may hold a link at all: every scheme has a
-// ":", and a bare domain ends in a label of lowercase letters after a dot, so
-// "end." or "1.5" is rejected without the full search.
-bool may_hold_link(std::string_view run) {
-    if (run.find(':') != std::string_view::npos) return true;
-    for (std::size_t dot = run.find('.'); dot != std::string_view::npos; dot = run.find('.', dot + 1))
-        if (dot + 1 < run.size() && text_chars::is_ascii_lower(run[dot + 1])) return true;
-    return false;
+void append_link(std::string& out, std::string_view target_prefix, std::string_view core) {
+    constexpr std::string_view open = "<a href=\"";
+    constexpr std::string_view middle = "\" target=\"_blank\" rel=\"noopener noreferrer\">";
+    constexpr std::string_view close = "</a>";
+    if (needs_escaping(core)) {
+        out += open;
+        out += target_prefix;
+        const std::size_t escaped_start = out.size();
+        append_escaped_html(out, core);
+        const std::size_t escaped_length = out.size() - escaped_start;
+        out += middle;
+        out.append(out, escaped_start, escaped_length);  // the same escaped core as link text
+        out += close;
+        return;
+    }
+    // The usual link: its pieces are known, so the markup is written in one
+    // step. The size comes from here, not from the callback's argument: g++ 12
+    // passes the grown capacity there when the string grows.
+    const std::size_t start = out.size();
+    const std::size_t end = start + open.size() + target_prefix.size() + middle.size() + 2 * core.size() + close.size();
+    out.resize_and_overwrite(end, [&](char* data, std::size_t) {
+        char* next = data + start;
+        const auto put = [&next](std::string_view piece) {
+            std::memcpy(next, piece.data(), piece.size());
+            next += piece.size();
+        };
+        put(open);
+        put(target_prefix);
+        put(core);
+        put(middle);
+        put(core);
+        put(close);
+        return end;
+    });
 }
 
 // Characters of a mail address's local part (the part before "@") that the
@@ -69,15 +90,12 @@ std::optional<std::size_t> mail_address_start(std::string_view run, bool known_o
     return start;
 }
 
-// One run of token characters: plain text up to the first link start, then the
-// link and its tail. Every token inside the run ends at the run's end. The rule
-// tries the run's first position first, so a word that is a link as a whole
-// (the usual case) needs no search through the rest of it.
+// One run of token characters that may hold a link (a ":", or a "." before a
+// lowercase letter): plain text up to the first link start, then the link and
+// its tail. Every token inside the run ends at the run's end. The rule tries
+// the run's first position first, so a word that is a link as a whole (the
+// usual case) needs no search through the rest of it.
 void append_token_run(std::string& out, std::string_view run, const InlineOptions& options) {
-    if (!may_hold_link(run)) {
-        append_escaped_html(out, run);
-        return;
-    }
     const bool known_only = options.known_domains_only;
     std::size_t offset = 0;
     bool has_scheme = link_rules::scheme_length_at(run, 0) != 0;
@@ -102,9 +120,9 @@ void append_token_run(std::string& out, std::string_view run, const InlineOption
         has_scheme = start->has_scheme;
         std::tie(core, tail) = split_link_tail(run.substr(offset));
     }
-    append_escaped_html(out, run.substr(0, offset));
-    append_link(out, has_scheme ? "" : "https://", core);
-    append_escaped_html(out, tail);
+    if (offset != 0) append_escaped_html(out, run.substr(0, offset));
+    append_link(out, has_scheme ? std::string_view() : std::string_view("https://"), core);
+    if (!tail.empty()) append_escaped_html(out, tail);
 }
 
 // A reference to a section: "Section", "section" or "§" (after opening
@@ -159,6 +177,128 @@ std::size_t stop_length_at(std::string_view text, std::size_t pos, unsigned char
     return link_rules::token_stop_length_at(text, pos);
 }
 
+// Writes running text in one pass over its bytes. Bytes of no class are
+// copied later in one piece with their neighbours; a stop ends the run of
+// token characters; an escaped byte is replaced at once. A run turns out to
+// need the link rules only at its first ":" or its first "." before a
+// lowercase letter: then what was written of the run is taken back and the
+// whole run goes to the link rules.
+class RunningText {
+public:
+    RunningText(std::string& out, std::string_view text, const InlineOptions& options)
+        : out_(out), text_(text), options_(options) {}
+
+    void write() {
+        const char* const data = text_.data();
+        const std::size_t size = text_.size();
+        std::size_t pos = start_run(0);
+        while (true) {
+            pos = skip_plain(data, pos, size);
+            if (pos == size) break;
+            const unsigned char byte_class = text_chars::byte_class(data[pos]);
+            if (byte_class & text_chars::blank)
+                pos = start_run(pos + 1);
+            else if (const std::size_t stop_length = stop_length_at(text_, pos, byte_class))
+                pos = write_stop(pos, stop_length);
+            else if (byte_class & text_chars::escaped)
+                pos = write_escaped(pos);
+            else if ((byte_class & text_chars::link_hint) && starts_link_search(pos))
+                pos = write_link_run(pos);
+            else
+                ++pos;
+        }
+        write_plain_until(size);
+    }
+
+private:
+    static constexpr std::size_t none = std::string_view::npos;
+
+    void write_plain_until(std::size_t end) {
+        out_.append(text_.data() + plain_start_, end - plain_start_);
+        plain_start_ = end;
+    }
+
+    // A ":" anywhere, or a "." before a lowercase letter (a bare domain's last
+    // label follows a dot): a run without either holds no link.
+    bool starts_link_search(std::size_t pos) const {
+        return text_[pos] == ':' || (pos + 1 < text_.size() && text_chars::is_ascii_lower(text_[pos + 1]));
+    }
+
+    // The first byte at or after `pos` that has a class, or `size`. Most bytes
+    // have none, so they are tested four at a time.
+    static std::size_t skip_plain(const char* data, std::size_t pos, std::size_t size) {
+        const auto byte_class = [data](std::size_t at) { return text_chars::byte_class(data[at]); };
+        while (pos + 4 <= size && (byte_class(pos) | byte_class(pos + 1) | byte_class(pos + 2) | byte_class(pos + 3)) == 0)
+            pos += 4;
+        while (pos < size && byte_class(pos) == 0) ++pos;
+        return pos;
+    }
+
+    // A new run of token characters begins at `pos`; a section reference may
+    // stand there (never at a stop, which none of its words begins with).
+    // Returns where the scan goes on.
+    std::size_t start_run(std::size_t pos) {
+        run_start_ = pos;
+        run_out_ = none;
+        if (options_.sections) write_section_references();
+        return run_start_;
+    }
+
+    void write_section_references() {
+        while (const auto reference = section_reference_at(text_, run_start_, *options_.sections)) {
+            write_plain_until(run_start_);
+            append_escaped_html(out_, text_.substr(run_start_, reference->word_start - run_start_));
+            const std::size_t length = reference->end - reference->word_start;
+            append_section_link(out_, text_.substr(reference->word_start, length), reference->anchor);
+            run_start_ = plain_start_ = reference->end;
+        }
+    }
+
+    // White space other than the line feed stays as it is.
+    std::size_t write_stop(std::size_t pos, std::size_t length) {
+        const char c = text_[pos];
+        if (c == '\n' || (text_chars::byte_class(c) & text_chars::escaped)) {
+            write_plain_until(pos);
+            out_ += c == '\n' ? std::string_view("<br/>\n") : entity_for(c);
+            plain_start_ = pos + length;
+        }
+        return start_run(pos + length);
+    }
+
+    // "&" or "{" inside a run; where the run began in `out_` is kept in case the
+    // run goes to the link rules after all.
+    std::size_t write_escaped(std::size_t pos) {
+        if (run_out_ == none) run_out_ = out_.size() + (run_start_ - plain_start_);
+        write_plain_until(pos);
+        out_ += entity_for(text_[pos]);
+        plain_start_ = pos + 1;
+        return pos + 1;
+    }
+
+    std::size_t write_link_run(std::size_t pos) {
+        std::size_t run_end = pos + 1;
+        for (; run_end < text_.size(); ++run_end) {
+            const unsigned char byte_class = text_chars::byte_class(text_[run_end]);
+            if ((byte_class & text_chars::may_stop) && stop_length_at(text_, run_end, byte_class) != 0) break;
+        }
+        if (run_out_ == none)
+            write_plain_until(run_start_);
+        else
+            out_.resize(run_out_);
+        append_token_run(out_, text_.substr(run_start_, run_end - run_start_), options_);
+        plain_start_ = run_end;
+        run_out_ = none;
+        return run_end;
+    }
+
+    std::string& out_;
+    std::string_view text_;
+    const InlineOptions& options_;
+    std::size_t plain_start_ = 0;  // the first byte not written yet
+    std::size_t run_start_ = 0;    // the first byte of the current run of token characters
+    std::size_t run_out_ = none;   // the size of `out_` at `run_start_`, once an escape inside the run is written
+};
+
 }  // namespace
 
 void append_escaped_html(std::string& out, std::string_view text) {
@@ -182,59 +322,8 @@ std::string escape_html(std::string_view text) {
 void append_inline(std::string& out, std::string_view text) { append_inline(out, text, InlineOptions{}); }
 
 void append_inline(std::string& out, std::string_view text, const InlineOptions& options) {
-    // Text that comes out as it is (no escape, no line feed, no link) is copied
-    // in one piece whenever something else has to be written.
-    std::size_t plain_start = 0;
-    const auto end_plain_text = [&](std::size_t end) { out.append(text, plain_start, end - plain_start); };
-
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const unsigned char first_class = text_chars::byte_class(text[pos]);
-        const std::size_t stop_length = stop_length_at(text, pos, first_class);
-        if (stop_length != 0) {
-            // White space other than the line feed stays as it is.
-            if (text[pos] == '\n' || (first_class & text_chars::escaped)) {
-                end_plain_text(pos);
-                if (text[pos] == '\n')
-                    out += "<br/>\n";
-                else
-                    out += entity_for(text[pos]);
-                plain_start = pos + stop_length;
-            }
-            pos += stop_length;
-            continue;
-        }
-        if (options.sections) {
-            if (const auto reference = section_reference_at(text, pos, *options.sections)) {
-                end_plain_text(pos);
-                append_escaped_html(out, text.substr(pos, reference->word_start - pos));
-                const std::size_t length = reference->end - reference->word_start;
-                append_section_link(out, text.substr(reference->word_start, length), reference->anchor);
-                pos = plain_start = reference->end;
-                continue;
-            }
-        }
-        // The run of token characters starting here, and what its bytes may hold.
-        std::size_t run_end = pos + 1;
-        unsigned char classes = first_class;
-        while (run_end < text.size()) {
-            const unsigned char byte_class = text_chars::byte_class(text[run_end]);
-            if (stop_length_at(text, run_end, byte_class) != 0) break;
-            classes |= byte_class;
-            ++run_end;
-        }
-        if (classes & (text_chars::link_hint | text_chars::escaped)) {
-            end_plain_text(pos);
-            const std::string_view run = text.substr(pos, run_end - pos);
-            if (classes & text_chars::link_hint)
-                append_token_run(out, run, options);
-            else
-                append_escaped_html(out, run);
-            plain_start = run_end;
-        }
-        pos = run_end;
-    }
-    end_plain_text(text.size());
+    out.reserve(out.size() + text.size() + text.size() / 8);
+    RunningText(out, text, options).write();
 }
 
 std::string render_inline(std::string_view text) {
@@ -245,57 +334,58 @@ std::string render_inline(std::string_view text) {
 }
 
 std::pair<std::string_view, std::string_view> split_link_tail(std::string_view token) {
-    const link_rules::OpeningBrackets open = link_rules::opening_brackets_in(token);
+    // Which opening brackets the token holds matters only once a closing one
+    // is reached, so most tokens are never searched for them.
+    link_rules::OpeningBrackets open;
+    bool brackets_known = false;
     std::size_t core_end = token.size();
-    while (core_end > 0 && link_rules::is_tail_char(token[core_end - 1], open)) --core_end;
+    for (; core_end > 0; --core_end) {
+        const char last = token[core_end - 1];
+        if (!brackets_known && (last == ')' || last == ']' || last == '}')) {
+            open = link_rules::opening_brackets_in(token);
+            brackets_known = true;
+        }
+        if (!link_rules::is_tail_char(last, open)) break;
+    }
     return {token.substr(0, core_end), token.substr(core_end)};
 }
 
-namespace {
-
-bool is_version_or_decimal(std::string_view trimmed) {
-    if (!trimmed.empty() && (trimmed.front() == 'v' || trimmed.front() == 'V')) trimmed.remove_prefix(1);
-    const auto is_digit_or_dot = [](char c) { return text_chars::is_ascii_digit(c) || c == '.'; };
-    return trimmed.find('.') != std::string_view::npos && std::all_of(trimmed.begin(), trimmed.end(), is_digit_or_dot);
-}
-
-bool is_valid_label(std::string_view label) {
-    return !label.empty() && label.front() != '-' && label.back() != '-' &&
-           std::all_of(label.begin(), label.end(), [](char c) { return text_chars::is_ascii_alnum(c) || c == '-'; });
-}
-
-bool is_top_label(std::string_view label) {
-    return label.size() >= 2 && std::all_of(label.begin(), label.end(), text_chars::is_ascii_lower);
-}
-
-}  // namespace
-
 bool is_link_domain(std::string_view core) { return is_link_domain(core, false); }
 
+// The domain rule: no "@" and no "://" anywhere; leading and trailing "/"
+// trimmed, the host runs to the first "/" and holds at least one dot; every
+// label is letters, digits and "-", not empty and without "-" at an edge; the
+// first label holds a letter; the last is two or more lowercase letters (with
+// `known_only`, a known top-level domain). A version or decimal number ("v1.2",
+// "2026.04.19") is no domain, which the last label's letters already ensure.
+// The host is read once, label by label.
 bool is_link_domain(std::string_view core, bool known_only) {
-    constexpr auto npos = std::string_view::npos;
-    if (core.find('@') != npos || core.find("://") != npos) return false;
-
-    std::string_view trimmed = core;
-    while (!trimmed.empty() && trimmed.front() == '/') trimmed.remove_prefix(1);
-    while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
-    if (is_version_or_decimal(trimmed)) return false;
-    if (trimmed.find('.') == npos) return false;
-
-    const std::string_view host = trimmed.substr(0, trimmed.find('/'));
-    const std::size_t first_dot = host.find('.');
-    if (first_dot == npos) return false;
-    const std::string_view first_label = host.substr(0, first_dot);
-    const std::string_view last_label = host.substr(host.rfind('.') + 1);
-    if (!is_top_label(last_label) || (known_only && !is_known_top_level_domain(last_label))) return false;
-    if (std::none_of(first_label.begin(), first_label.end(), text_chars::is_ascii_letter)) return false;
-
-    for (std::size_t label_start = 0; label_start <= host.size();) {
-        const std::size_t dot = std::min(host.find('.', label_start), host.size());
-        if (!is_valid_label(host.substr(label_start, dot - label_start))) return false;
-        label_start = dot + 1;
+    std::size_t host_start = 0;
+    while (host_start < core.size() && core[host_start] == '/') ++host_start;
+    std::size_t label_start = host_start;
+    bool first_label_has_letter = false;
+    bool has_dot = false;
+    std::size_t pos = host_start;
+    for (; pos < core.size() && core[pos] != '/'; ++pos) {
+        const char c = core[pos];
+        if (c == '.') {
+            if (pos == label_start || core[label_start] == '-' || core[pos - 1] == '-') return false;
+            if (!has_dot && !first_label_has_letter) return false;
+            has_dot = true;
+            label_start = pos + 1;
+        } else if (text_chars::is_ascii_letter(c)) {
+            first_label_has_letter = first_label_has_letter || !has_dot;
+        } else if (!text_chars::is_ascii_digit(c) && c != '-') {
+            return false;
+        }
     }
-    return true;
+    const std::string_view last_label = core.substr(label_start, pos - label_start);
+    if (!has_dot || last_label.size() < 2 || !std::all_of(last_label.begin(), last_label.end(), text_chars::is_ascii_lower))
+        return false;
+    if (known_only && !is_known_top_level_domain(last_label)) return false;
+    // Past the host ("/" and a path): neither "@" nor "://".
+    const std::string_view path = core.substr(pos);
+    return path.empty() || (path.find('@') == std::string_view::npos && path.find("://") == std::string_view::npos);
 }
 
 }  // namespace vellumo::render

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 
+#include "inline.hpp"
 #include "link_rules.hpp"
 #include "text_chars.hpp"
 
@@ -99,13 +100,8 @@ inline bool is_domain_start(const Lookahead& here, std::size_t core_end, bool co
     return here.bad_label_join + 1 >= host_end;
 }
 
-}  // namespace link_start_detail
-
-// The leftmost position of the run at which a scheme link or a bare-domain link
-// begins, or nothing when every character of the run stays plain text. With
-// `known_only`, a bare domain's last label must be a known top-level domain.
-inline std::optional<LinkStart> find_link_start(std::string_view run, bool known_only = false) {
-    using namespace link_start_detail;
+// The search over every position of the run.
+inline std::optional<LinkStart> leftmost_link_start(std::string_view run, bool known_only) {
     const std::size_t core_end = shortest_core_end(run);
     const bool core_end_has_top_label = link_rules::host_ends_in_top_label(run, core_end, known_only);
 
@@ -119,6 +115,31 @@ inline std::optional<LinkStart> find_link_start(std::string_view run, bool known
             leftmost = LinkStart{pos, false};
     }
     return leftmost;
+}
+
+}  // namespace link_start_detail
+
+// The leftmost position of the run at which a scheme link or a bare-domain link
+// begins, or nothing when every character of the run stays plain text. With
+// `known_only`, a bare domain's last label must be a known top-level domain.
+inline std::optional<LinkStart> find_link_start(std::string_view run, bool known_only = false) {
+    using link_start_detail::leftmost_link_start;
+    // Every scheme holds a ":". Without one, no link begins at or left of the
+    // last "@": the core of a token starting there holds it ("@" is never part
+    // of a tail), and a domain holds none. So "user@host.io" is searched from
+    // "host.io" on.
+    const std::size_t at = run.rfind('@');
+    if (at == std::string_view::npos || run.find(':') != std::string_view::npos)
+        return leftmost_link_start(run, known_only);
+    // The host after the "@" is usually a domain as it stands, which makes it
+    // the leftmost start without a search.
+    const std::string_view host = run.substr(at + 1);
+    if (!host.empty() && text_chars::is_ascii_alnum(host.front()) &&
+        is_link_domain(split_link_tail(host).first, known_only))
+        return LinkStart{at + 1, false};
+    std::optional<LinkStart> start = leftmost_link_start(host, known_only);
+    if (start) start->offset += at + 1;
+    return start;
 }
 
 }  // namespace vellumo::render
