@@ -127,13 +127,12 @@ TEST(PageFragmentTest, NothingToSwap) {
     EXPECT_EQ(changed_fragment({old_p, p_span}, {new_p, p_span}), std::nullopt);
 }
 
-// Random edits of the text of a page with nested sections: whatever the
-// edit, a fragment, when there is one, turns the old page into the new one
-// and names an element found once in each.
-TEST(PageFragmentTest, AnyFragmentRebuildsTheNewPage) {
-    const std::string base = page(two_sections + "<div id=\"d\"><br><p>x &lt; y</p></div>");
+// Random edits of the text of `base`: whatever the edit, a fragment, when
+// there is one, turns the old page into the new one and names an element
+// found once in each. Gives how many edits were sent as fragments.
+int expect_fragments_rebuild(const std::string& base, unsigned seed) {
     const std::string alphabet = "/=\"' abcdiopsx-!";
-    std::mt19937 random(20261214);
+    std::mt19937 random(seed);
     int fragments = 0;
     for (int round = 0; round < 2000; ++round) {
         std::string edited = base;
@@ -151,7 +150,22 @@ TEST(PageFragmentTest, AnyFragmentRebuildsTheNewPage) {
         expect_rebuilds(base, edited, *found);
         EXPECT_EQ(found->html.find("id=\"" + found->id + "\""), found->html.find("id="));
     }
-    EXPECT_GT(fragments, 100);  // the edits inside sections are sent as fragments
+    return fragments;
+}
+
+TEST(PageFragmentTest, AnyFragmentRebuildsTheNewPage) {
+    const std::string base = page(two_sections + "<div id=\"d\"><br><p>x &lt; y</p></div>");
+    EXPECT_GT(expect_fragments_rebuild(base, 20261214), 100);  // the edits inside sections are sent as fragments
+}
+
+// Pages are compared in blocks of a few hundred bytes: edits in long sections
+// fall on every side of a block's edge.
+TEST(PageFragmentTest, AnyFragmentRebuildsALongPage) {
+    const std::string filler = "<p>" + std::string(700, 'p') + "</p>";
+    const std::string base =
+        page("<section id=\"sec-1\"><h2>One</h2>" + filler + "<section id=\"sec-1-1\"><p>inner</p>" + filler +
+             "</section>" + filler + "</section><section id=\"sec-2\">" + filler + "</section>");
+    EXPECT_GT(expect_fragments_rebuild(base, 1214), 1000);
 }
 
 }  // namespace

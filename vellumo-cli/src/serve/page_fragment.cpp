@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <functional>
 
 namespace vellumo::cli::serve {
 
@@ -32,9 +34,13 @@ bool is_container(std::string_view element) {
            element.ends_with("</" + std::string(name) + ">");
 }
 
+// Counted with a searcher that skips ahead by the needle's length: the plain
+// search stops at every "i" of the page's text.
 std::size_t occurrences(std::string_view page, std::string_view needle) {
+    const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
     std::size_t count = 0;
-    for (std::size_t at = page.find(needle); at != npos; at = page.find(needle, at + needle.size())) ++count;
+    for (auto at = page.begin(); (at = std::search(at, page.end(), searcher)) != page.end(); at += needle.size())
+        ++count;
     return count;
 }
 
@@ -72,14 +78,30 @@ std::optional<PageFragment> fragment_between(const SectionedPage& old_page, cons
     return std::nullopt;
 }
 
+// Pages are compared a block at a time with memcmp, which the C library makes
+// wide, and byte by byte only within the block that differs: a rebuilt page
+// is mostly the same as the one before.
+constexpr std::size_t compared_block = 256;
+
 std::size_t common_prefix(std::string_view a, std::string_view b, std::size_t limit) {
-    return static_cast<std::size_t>(
-        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(limit), b.begin()).first - a.begin());
+    std::size_t matched = 0;
+    while (matched + compared_block <= limit &&
+           std::memcmp(a.data() + matched, b.data() + matched, compared_block) == 0)
+        matched += compared_block;
+    while (matched < limit && a[matched] == b[matched]) ++matched;
+    return matched;
 }
 
 std::size_t common_suffix(std::string_view a, std::string_view b, std::size_t limit) {
-    return static_cast<std::size_t>(
-        std::mismatch(a.rbegin(), a.rbegin() + static_cast<std::ptrdiff_t>(limit), b.rbegin()).first - a.rbegin());
+    const auto block_before_end = [](std::string_view text, std::size_t matched) {
+        return text.data() + text.size() - matched - compared_block;
+    };
+    std::size_t matched = 0;
+    while (matched + compared_block <= limit &&
+           std::memcmp(block_before_end(a, matched), block_before_end(b, matched), compared_block) == 0)
+        matched += compared_block;
+    while (matched < limit && a[a.size() - 1 - matched] == b[b.size() - 1 - matched]) ++matched;
+    return matched;
 }
 
 }  // namespace
