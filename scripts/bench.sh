@@ -228,10 +228,17 @@ make_shape() {
         seq 1 "$parts" | awk '{ printf "      row %d,%d\n", $1, $1 * 7 }'; } >"$dir/SIDECAR/sidecar.yaml" ;;
   esac
 }
+# Each shape is also counted by instructions (callgrind, one build each),
+# which does not depend on the machine's load: linear work doubles exactly
+# with the parts. That takes about a quarter of an hour;
+# VELLUMO_BENCH_SHAPE_INSTRUCTIONS=0 leaves it out.
+count_shapes="${VELLUMO_BENCH_SHAPE_INSTRUCTIONS:-1}"
+shape_counts=()
 echo
 echo "== Document shapes (build of a project: user seconds, peak memory)"
 for shape in sections list table; do
   previous=""
+  previous_count=""
   for parts in 250000 500000 1000000 2000000; do
     make_shape "$shape" "$parts"
     dir="$scratch/$shape-$parts"
@@ -241,31 +248,21 @@ for shape in sections list table; do
       "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" "$(awk -v kb="$kb" -v b="$bytes" 'BEGIN { print kb * 1024 / b }')" \
       "$([ -n "$previous" ] && awk -v a="$previous" -v b="$user" 'BEGIN { if (a > 0) printf "  %.2f x the time before", b / a }')"
     previous="$user"
+    if [ "$count_shapes" != 0 ]; then
+      count=$(valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" "$cli" build "$dir" 2>&1 >/dev/null |
+        awk '/Collected :/ { print $NF }')
+      shape_counts+=("$(printf '  %-8s %8s parts  %14s instructions  %7.1f per part%s' "$shape" "$parts" "$count" \
+        "$(awk -v n="$count" -v p="$parts" 'BEGIN { print n / p }')" \
+        "$([ -n "$previous_count" ] && awk -v a="$previous_count" -v b="$count" 'BEGIN { printf "  %.3f x the size before", b / a }')")")
+      previous_count="$count"
+    fi
     rm -rf "$dir"
   done
 done
-
-# The same shapes by instruction count (callgrind, one build each), which
-# does not depend on the machine's load: linear work doubles exactly with the
-# parts. Takes about a quarter of an hour; VELLUMO_BENCH_SHAPE_INSTRUCTIONS=0
-# leaves it out.
-if [ "${VELLUMO_BENCH_SHAPE_INSTRUCTIONS:-1}" != 0 ]; then
+if [ "$count_shapes" != 0 ]; then
   echo
   echo "== Document shapes by instructions (build of a project, callgrind)"
-  for shape in sections list table; do
-    previous=""
-    for parts in 250000 500000 1000000 2000000; do
-      make_shape "$shape" "$parts"
-      dir="$scratch/$shape-$parts"
-      count=$(valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" "$cli" build "$dir" 2>&1 >/dev/null |
-        awk '/Collected :/ { print $NF }')
-      printf '  %-8s %8s parts  %14s instructions  %7.1f per part%s\n' "$shape" "$parts" "$count" \
-        "$(awk -v n="$count" -v p="$parts" 'BEGIN { print n / p }')" \
-        "$([ -n "$previous" ] && awk -v a="$previous" -v b="$count" 'BEGIN { printf "  %.3f x the size before", b / a }')"
-      previous="$count"
-      rm -rf "$dir"
-    done
-  done
+  printf '%s\n' "${shape_counts[@]}"
 fi
 
 echo
