@@ -1,6 +1,7 @@
 #include "inline.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <tuple>
 
@@ -30,7 +31,8 @@ std::string_view entity_for(char c) {
 
 // Whether `text` holds a character that escaping replaces.
 bool needs_escaping(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return text_chars::byte_class(c) & text_chars::escaped; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return text_chars::byte_class(c) & text_chars::escaped; });
 }
 
 void append_link(std::string& out, std::string_view target_prefix, std::string_view core) {
@@ -177,12 +179,14 @@ std::size_t stop_length_at(std::string_view text, std::size_t pos, unsigned char
     return link_rules::token_stop_length_at(text, pos);
 }
 
-// Writes running text in one pass over its bytes. Bytes of no class are
-// copied later in one piece with their neighbours; a stop ends the run of
-// token characters; an escaped byte is replaced at once. A run turns out to
-// need the link rules only at its first ":" or its first "." before a
-// lowercase letter: then what was written of the run is taken back and the
-// whole run goes to the link rules.
+// Writes running text in one pass over its bytes. Only a few bytes change
+// the output: a line feed, an escaped character, and a ":" or a "." before a
+// lowercase letter, where the link rules may apply; every other byte is copied
+// later in one piece with its neighbours. Where the run of token characters
+// around such a byte begins is found when it is needed, from the byte back to
+// the last stop. A run that needs the link rules takes back what was written of
+// it (an escape) and goes to them whole. With section references, every stop is
+// looked at, as a reference may begin after it.
 class RunningText {
 public:
     RunningText(std::string& out, std::string_view text, const InlineOptions& options)
@@ -191,14 +195,14 @@ public:
     void write() {
         const char* const data = text_.data();
         const std::size_t size = text_.size();
+        const unsigned char wanted = text_chars::line_feed | text_chars::escaped | text_chars::link_hint |
+                                     (options_.sections ? text_chars::may_stop : 0);
         std::size_t pos = start_run(0);
         while (true) {
-            pos = skip_plain(data, pos, size);
+            pos = skip_plain(data, pos, size, wanted);
             if (pos == size) break;
             const unsigned char byte_class = text_chars::byte_class(data[pos]);
-            if (byte_class & text_chars::blank)
-                pos = start_run(pos + 1);
-            else if (const std::size_t stop_length = stop_length_at(text_, pos, byte_class))
+            if (const std::size_t stop_length = stop_length_at(text_, pos, byte_class))
                 pos = write_stop(pos, stop_length);
             else if (byte_class & text_chars::escaped)
                 pos = write_escaped(pos);
@@ -224,13 +228,14 @@ private:
         return text_[pos] == ':' || (pos + 1 < text_.size() && text_chars::is_ascii_lower(text_[pos + 1]));
     }
 
-    // The first byte at or after `pos` that has a class, or `size`. Most bytes
-    // have none, so they are tested four at a time.
-    static std::size_t skip_plain(const char* data, std::size_t pos, std::size_t size) {
+    // The first byte at or after `pos` with a class in `wanted`, or `size`.
+    // Most bytes have none, so they are tested four at a time.
+    static std::size_t skip_plain(const char* data, std::size_t pos, std::size_t size, unsigned char wanted) {
         const auto byte_class = [data](std::size_t at) { return text_chars::byte_class(data[at]); };
-        while (pos + 4 <= size && (byte_class(pos) | byte_class(pos + 1) | byte_class(pos + 2) | byte_class(pos + 3)) == 0)
+        while (pos + 4 <= size &&
+               ((byte_class(pos) | byte_class(pos + 1) | byte_class(pos + 2) | byte_class(pos + 3)) & wanted) == 0)
             pos += 4;
-        while (pos < size && byte_class(pos) == 0) ++pos;
+        while (pos < size && (byte_class(pos) & wanted) == 0) ++pos;
         return pos;
     }
 
@@ -238,10 +243,24 @@ private:
     // stand there (never at a stop, which none of its words begins with).
     // Returns where the scan goes on.
     std::size_t start_run(std::size_t pos) {
-        run_start_ = pos;
+        run_start_ = checked_ = pos;
         run_out_ = none;
         if (options_.sections) write_section_references();
         return run_start_;
+    }
+
+    // Brings the run's start up to date for the byte at `pos` (not a stop): the
+    // end of the last stop after the bytes already looked at, if there is one.
+    void find_run_start(std::size_t pos) {
+        for (std::size_t at = pos; at > checked_; --at) {
+            const unsigned char byte_class = text_chars::byte_class(text_[at - 1]);
+            if (const std::size_t stop_length = stop_length_at(text_, at - 1, byte_class)) {
+                run_start_ = at - 1 + stop_length;
+                run_out_ = none;
+                break;
+            }
+        }
+        checked_ = pos;
     }
 
     void write_section_references() {
@@ -250,7 +269,7 @@ private:
             append_escaped_html(out_, text_.substr(run_start_, reference->word_start - run_start_));
             const std::size_t length = reference->end - reference->word_start;
             append_section_link(out_, text_.substr(reference->word_start, length), reference->anchor);
-            run_start_ = plain_start_ = reference->end;
+            run_start_ = checked_ = plain_start_ = reference->end;
         }
     }
 
@@ -268,6 +287,7 @@ private:
     // "&" or "{" inside a run; where the run began in `out_` is kept in case the
     // run goes to the link rules after all.
     std::size_t write_escaped(std::size_t pos) {
+        find_run_start(pos);
         if (run_out_ == none) run_out_ = out_.size() + (run_start_ - plain_start_);
         write_plain_until(pos);
         out_ += entity_for(text_[pos]);
@@ -276,6 +296,7 @@ private:
     }
 
     std::size_t write_link_run(std::size_t pos) {
+        find_run_start(pos);
         std::size_t run_end = pos + 1;
         for (; run_end < text_.size(); ++run_end) {
             const unsigned char byte_class = text_chars::byte_class(text_[run_end]);
@@ -286,7 +307,9 @@ private:
         else
             out_.resize(run_out_);
         append_token_run(out_, text_.substr(run_start_, run_end - run_start_), options_);
-        plain_start_ = run_end;
+        // The next run begins after the stop at `run_end`, which is looked at
+        // from there.
+        plain_start_ = run_start_ = checked_ = run_end;
         run_out_ = none;
         return run_end;
     }
@@ -296,6 +319,7 @@ private:
     const InlineOptions& options_;
     std::size_t plain_start_ = 0;  // the first byte not written yet
     std::size_t run_start_ = 0;    // the first byte of the current run of token characters
+    std::size_t checked_ = 0;      // bytes before this are accounted for in `run_start_`
     std::size_t run_out_ = none;   // the size of `out_` at `run_start_`, once an escape inside the run is written
 };
 
@@ -352,37 +376,61 @@ std::pair<std::string_view, std::string_view> split_link_tail(std::string_view t
 
 bool is_link_domain(std::string_view core) { return is_link_domain(core, false); }
 
+namespace {
+
+// What the domain rule needs to know about a byte of a host, as bit flags.
+enum HostClass : unsigned char {
+    lower = 1,   // a to z
+    upper = 2,   // A to Z
+    digit = 4,   // 0 to 9
+    dash = 8,    // -
+    dot = 16,    // .
+    slash = 32,  // /, where the host ends
+};
+
+constexpr std::array<unsigned char, 256> host_classes = [] {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c = 'a'; c <= 'z'; ++c) classes[c] = lower;
+    for (unsigned char c = 'A'; c <= 'Z'; ++c) classes[c] = upper;
+    for (unsigned char c = '0'; c <= '9'; ++c) classes[c] = digit;
+    classes['-'] = dash;
+    classes['.'] = dot;
+    classes['/'] = slash;
+    return classes;
+}();
+
+}  // namespace
+
 // The domain rule: no "@" and no "://" anywhere; leading and trailing "/"
 // trimmed, the host runs to the first "/" and holds at least one dot; every
 // label is letters, digits and "-", not empty and without "-" at an edge; the
 // first label holds a letter; the last is two or more lowercase letters (with
 // `known_only`, a known top-level domain). A version or decimal number ("v1.2",
 // "2026.04.19") is no domain, which the last label's letters already ensure.
-// The host is read once, label by label.
+// The host is read once, label by label, one table look-up a byte.
 bool is_link_domain(std::string_view core, bool known_only) {
-    std::size_t host_start = 0;
-    while (host_start < core.size() && core[host_start] == '/') ++host_start;
-    std::size_t label_start = host_start;
-    bool first_label_has_letter = false;
+    std::size_t pos = 0;
+    while (pos < core.size() && core[pos] == '/') ++pos;
+    std::size_t label_start = pos;
+    unsigned char label_classes = 0;  // of the bytes of the current label
     bool has_dot = false;
-    std::size_t pos = host_start;
-    for (; pos < core.size() && core[pos] != '/'; ++pos) {
-        const char c = core[pos];
-        if (c == '.') {
-            if (pos == label_start || core[label_start] == '-' || core[pos - 1] == '-') return false;
-            if (!has_dot && !first_label_has_letter) return false;
-            has_dot = true;
-            label_start = pos + 1;
-        } else if (text_chars::is_ascii_letter(c)) {
-            first_label_has_letter = first_label_has_letter || !has_dot;
-        } else if (!text_chars::is_ascii_digit(c) && c != '-') {
-            return false;
+    for (; pos < core.size(); ++pos) {
+        const unsigned char host_class = host_classes[static_cast<unsigned char>(core[pos])];
+        if (host_class & (lower | upper | digit | dash)) {
+            label_classes |= host_class;
+            continue;
         }
+        if (host_class != dot) break;
+        if (pos == label_start || core[label_start] == '-' || core[pos - 1] == '-') return false;
+        if (!has_dot && !(label_classes & (lower | upper))) return false;
+        has_dot = true;
+        label_start = pos + 1;
+        label_classes = 0;
     }
-    const std::string_view last_label = core.substr(label_start, pos - label_start);
-    if (!has_dot || last_label.size() < 2 || !std::all_of(last_label.begin(), last_label.end(), text_chars::is_ascii_lower))
-        return false;
-    if (known_only && !is_known_top_level_domain(last_label)) return false;
+    // The host ends at a "/" or the core's end; any other byte is no host's.
+    if (pos < core.size() && core[pos] != '/') return false;
+    if (!has_dot || pos - label_start < 2 || label_classes != lower) return false;
+    if (known_only && !is_known_top_level_domain(core.substr(label_start, pos - label_start))) return false;
     // Past the host ("/" and a path): neither "@" nor "://".
     const std::string_view path = core.substr(pos);
     return path.empty() || (path.find('@') == std::string_view::npos && path.find("://") == std::string_view::npos);

@@ -43,16 +43,15 @@ enum ByteClass : unsigned char {
     link_hint = 2,
     // Replaced by escape_html.
     escaped = 4,
-    // ASCII white space other than the line feed: a stop that running text
-    // copies as it is.
-    blank = 8,
+    // The line feed, which running text writes as a line break.
+    line_feed = 8,
 };
 
 inline constexpr std::array<unsigned char, 256> byte_classes = [] {
     std::array<unsigned char, 256> classes{};
     for (const unsigned char c : {'\t', '\n', '\v', '\f', '\r', ' ', '"', '\'', '<', '>'}) classes[c] |= may_stop;
     for (const unsigned char lead : {0xC2, 0xE1, 0xE2, 0xE3}) classes[lead] |= may_stop;
-    for (const unsigned char c : {'\t', '\v', '\f', '\r', ' '}) classes[c] |= blank;
+    classes['\n'] |= line_feed;
     for (const unsigned char c : {'.', ':'}) classes[c] |= link_hint;
     for (const unsigned char c : {'&', '<', '>', '"', '\'', '{'}) classes[c] |= escaped;
     return classes;
