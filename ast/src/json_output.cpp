@@ -6,31 +6,19 @@ namespace vellumo::ast::json {
 
 namespace {
 
-// The room a buffer starts with when it holds the whole text, and the most a
-// piece's block starts with: larger texts grow it.
-constexpr std::size_t first_room = std::size_t{4} * 1024;
+// The most a piece's block starts with: larger pieces grow it.
 constexpr std::size_t largest_first_block = std::size_t{4} * 1024 * 1024;
 
 }  // namespace
 
-Buffer::Buffer(std::string& text) : text_(&text) { grow(first_room); }
-
-Buffer::Buffer(std::size_t piece_size, const Sink& sink) : piece_size_(piece_size), sink_(&sink) {
+Buffer::Buffer(std::size_t piece_size, const Sink& sink) : piece_size_(piece_size), sink_(sink) {
     // A piece is passed on between nodes, once it is full: a quarter more
     // holds the node that fills it, mostly.
     grow(std::min(piece_size + piece_size / 4, largest_first_block));
 }
 
-void Buffer::finish() {
-    if (text_ != nullptr) {
-        text_->resize(static_cast<std::size_t>(next_ - begin_));
-        return;
-    }
-    pass_on();
-}
-
 void Buffer::make_room(std::size_t size) {
-    if (sink_ != nullptr && next_ != begin_) {
+    if (next_ != begin_) {
         pass_on();
         if (static_cast<std::size_t>(end_ - next_) >= size) return;
     }
@@ -38,24 +26,15 @@ void Buffer::make_room(std::size_t size) {
 }
 
 void Buffer::pass_on() {
-    (*sink_)(std::string_view(begin_, static_cast<std::size_t>(next_ - begin_)));
+    sink_(std::string_view(begin_, static_cast<std::size_t>(next_ - begin_)));
     next_ = begin_;
 }
 
-// At least doubles the room, so that a text that grows costs copies of about
-// its own size in all.
+// Only when a room larger than the block is asked for (as for tiny pieces):
+// at least doubles it, so that the copies stay few.
 void Buffer::grow(std::size_t size) {
-    const auto held = static_cast<std::size_t>(end_ - begin_);
-    if (text_ != nullptr) {
-        const std::size_t used = begin_ == nullptr ? text_->size() : static_cast<std::size_t>(next_ - begin_);
-        text_->resize(used);
-        text_->resize(std::max(used + size, 2 * held));
-        begin_ = text_->data();
-        next_ = begin_ + used;
-        end_ = begin_ + text_->size();
-        return;
-    }
     const auto used = static_cast<std::size_t>(next_ - begin_);
+    const auto held = static_cast<std::size_t>(end_ - begin_);
     const std::size_t capacity = std::max(used + size, 2 * held);
     auto block = std::make_unique_for_overwrite<char[]>(capacity);
     if (used != 0) std::memcpy(block.get(), begin_, used);

@@ -20,13 +20,11 @@ namespace vellumo::ast::json {
 
 using Sink = std::function<void(std::string_view)>;
 
-// The text being written, followed by room for more. Either the whole text
-// grows in a string, or a block holds one piece at a time and hands it to a
-// sink (its room is not cleared first: only what is written is read).
+// The text being written, followed by room for more: a block that holds one
+// piece of the text at a time and hands it to a sink (its room is not cleared
+// first: only what is written is read).
 class Buffer {
 public:
-    // Writes the whole text at the end of `text`.
-    explicit Buffer(std::string& text);
     // Passes the text on to `sink` in pieces, once they reach `piece_size`
     // (at pass_on_full_piece) or when the room runs out.
     Buffer(std::size_t piece_size, const Sink& sink);
@@ -41,23 +39,22 @@ public:
     void advance(char* end) { next_ = end; }
 
     void pass_on_full_piece() {
-        if (sink_ != nullptr && static_cast<std::size_t>(next_ - begin_) >= piece_size_) pass_on();
+        if (static_cast<std::size_t>(next_ - begin_) >= piece_size_) pass_on();
     }
-    // Leaves the string holding exactly the text, or passes on the last piece.
-    void finish();
+    // Passes on the last piece.
+    void finish() { pass_on(); }
 
 private:
     void make_room(std::size_t size);
     void pass_on();
     void grow(std::size_t size);
 
-    std::string* text_ = nullptr;    // when the whole text is kept
-    std::unique_ptr<char[]> block_;  // otherwise
+    std::unique_ptr<char[]> block_;
     char* begin_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
-    std::size_t piece_size_ = 0;
-    const Sink* sink_ = nullptr;
+    std::size_t piece_size_;
+    const Sink& sink_;
 };
 
 // An object key as written: the quoted name, ':' and a space, padded to a

@@ -347,12 +347,16 @@ void write_document(Writer& w, const Document& document) {
 
 }  // namespace
 
+// Measured first, then written in pieces that stay in the processor's cache
+// into a string of exactly that size: it is allocated once and never copied
+// to grow (the writing costs less than the memory traffic of growing it).
 std::string to_json(const Document& document) {
+    constexpr std::size_t piece_size = std::size_t{64} * 1024;
+    std::size_t size = 0;
+    to_json(document, piece_size, [&size](std::string_view piece) { size += piece.size(); });
     std::string text;
-    json::Buffer buffer(text);
-    Writer w(buffer);
-    write_document(w, document);
-    buffer.finish();
+    text.reserve(size);
+    to_json(document, piece_size, [&text](std::string_view piece) { text += piece; });
     return text;
 }
 
