@@ -297,10 +297,11 @@ private:
 
     std::size_t write_link_run(std::size_t pos) {
         find_run_start(pos);
+        const std::string_view text = text_;
         std::size_t run_end = pos + 1;
-        for (; run_end < text_.size(); ++run_end) {
-            const unsigned char byte_class = text_chars::byte_class(text_[run_end]);
-            if ((byte_class & text_chars::may_stop) && stop_length_at(text_, run_end, byte_class) != 0) break;
+        for (; run_end < text.size(); ++run_end) {
+            const unsigned char byte_class = text_chars::byte_class(text[run_end]);
+            if ((byte_class & text_chars::may_stop) && stop_length_at(text, run_end, byte_class) != 0) break;
         }
         if (run_out_ == none)
             write_plain_until(run_start_);
@@ -380,12 +381,11 @@ namespace {
 
 // What the domain rule needs to know about a byte of a host, as bit flags.
 enum HostClass : unsigned char {
-    lower = 1,   // a to z
-    upper = 2,   // A to Z
-    digit = 4,   // 0 to 9
-    dash = 8,    // -
-    dot = 16,    // .
-    slash = 32,  // /, where the host ends
+    lower = 1,  // a to z
+    upper = 2,  // A to Z
+    digit = 4,  // 0 to 9
+    dash = 8,   // -
+    dot = 16,   // .
 };
 
 constexpr std::array<unsigned char, 256> host_classes = [] {
@@ -395,7 +395,6 @@ constexpr std::array<unsigned char, 256> host_classes = [] {
     for (unsigned char c = '0'; c <= '9'; ++c) classes[c] = digit;
     classes['-'] = dash;
     classes['.'] = dot;
-    classes['/'] = slash;
     return classes;
 }();
 
@@ -407,32 +406,35 @@ constexpr std::array<unsigned char, 256> host_classes = [] {
 // first label holds a letter; the last is two or more lowercase letters (with
 // `known_only`, a known top-level domain). A version or decimal number ("v1.2",
 // "2026.04.19") is no domain, which the last label's letters already ensure.
-// The host is read once, label by label, one table look-up a byte.
+// The last label is tested first, as most dotted words fail there; then the
+// labels before it are read once, one table look-up a byte.
 bool is_link_domain(std::string_view core, bool known_only) {
-    std::size_t pos = 0;
-    while (pos < core.size() && core[pos] == '/') ++pos;
-    std::size_t label_start = pos;
+    std::size_t host_start = 0;
+    while (host_start < core.size() && core[host_start] == '/') ++host_start;
+    const std::size_t host_end = std::min(core.find('/', host_start), core.size());
+    std::size_t last_label = host_end;
+    while (last_label > host_start && text_chars::is_ascii_lower(core[last_label - 1])) --last_label;
+    if (host_end - last_label < 2 || last_label == host_start || core[last_label - 1] != '.') return false;
+
+    std::size_t label_start = host_start;
     unsigned char label_classes = 0;  // of the bytes of the current label
-    bool has_dot = false;
-    for (; pos < core.size(); ++pos) {
+    bool first_label = true;
+    for (std::size_t pos = host_start; pos < last_label; ++pos) {
         const unsigned char host_class = host_classes[static_cast<unsigned char>(core[pos])];
         if (host_class & (lower | upper | digit | dash)) {
             label_classes |= host_class;
             continue;
         }
-        if (host_class != dot) break;
+        if (host_class != dot) return false;
         if (pos == label_start || core[label_start] == '-' || core[pos - 1] == '-') return false;
-        if (!has_dot && !(label_classes & (lower | upper))) return false;
-        has_dot = true;
+        if (first_label && !(label_classes & (lower | upper))) return false;
+        first_label = false;
         label_start = pos + 1;
         label_classes = 0;
     }
-    // The host ends at a "/" or the core's end; any other byte is no host's.
-    if (pos < core.size() && core[pos] != '/') return false;
-    if (!has_dot || pos - label_start < 2 || label_classes != lower) return false;
-    if (known_only && !is_known_top_level_domain(core.substr(label_start, pos - label_start))) return false;
+    if (known_only && !is_known_top_level_domain(core.substr(last_label, host_end - last_label))) return false;
     // Past the host ("/" and a path): neither "@" nor "://".
-    const std::string_view path = core.substr(pos);
+    const std::string_view path = core.substr(host_end);
     return path.empty() || (path.find('@') == std::string_view::npos && path.find("://") == std::string_view::npos);
 }
 

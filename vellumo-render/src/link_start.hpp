@@ -128,9 +128,9 @@ inline std::optional<LinkStart> find_link_start(std::string_view run, bool known
     // last "@": the core of a token starting there holds it ("@" is never part
     // of a tail), and a domain holds none. So "user@host.io" is searched from
     // "host.io" on.
+    constexpr auto npos = std::string_view::npos;
+    if (run.find('@') == npos || run.find(':') != npos) return leftmost_link_start(run, known_only);
     const std::size_t at = run.rfind('@');
-    if (at == std::string_view::npos || run.find(':') != std::string_view::npos)
-        return leftmost_link_start(run, known_only);
     // The host after the "@" is usually a domain as it stands, which makes it
     // the leftmost start without a search.
     const std::string_view host = run.substr(at + 1);
