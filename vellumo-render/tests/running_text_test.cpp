@@ -53,8 +53,9 @@ struct Case {
     std::string expected;
 };
 
-const std::vector<Case>& cases() {
-    static const std::vector<Case> cases = {
+// Escapes next to links, in one run with them.
+std::vector<Case> escapes_beside_links() {
+    return {
         {"an escape before a domain in one run", defaults, "a&notes.txt",
          std::string("a&amp;") + link("https://notes.txt", "notes.txt")},
         {"a brace before a domain", defaults, "x{docs.example.org",
@@ -71,6 +72,12 @@ const std::vector<Case>& cases() {
              link("https://notes.txt", "notes.txt") + "&quot;&#39;" + link("https://a.io", "a.io") + "&#39;"},
         {"an escaped run without a link", defaults, "Tom&Jerry{x} 1.5&2",
          std::string("Tom&amp;Jerry&#123;x} 1.5&amp;2")},
+    };
+}
+
+// Links at the text's start and end, and the punctuation that stays outside.
+std::vector<Case> text_edges_and_tails() {
+    return {
         {"a link as the whole text", defaults, "example.com", link("https://example.com", "example.com")},
         {"a link at the end", defaults, "see example.com",
          std::string("see ") + link("https://example.com", "example.com")},
@@ -90,6 +97,12 @@ const std::vector<Case>& cases() {
         {"only tail", defaults, "...,;:!?", std::string("...,;:!?")},
         {"a scheme with nothing after it", defaults, "http://, mailto:.",
          link("http://", "http://") + ", " + link("mailto", "mailto") + ":."},
+    };
+}
+
+// White space beyond ASCII ends a token; malformed UTF-8 does not.
+std::vector<Case> white_space_beyond_ascii() {
+    return {
         {"no-break spaces around a link", defaults,
          "a\xC2\xA0"
          "example.com\xC2\xA0"
@@ -111,6 +124,12 @@ const std::vector<Case>& cases() {
          std::string("a\t") + link("https://example.com", "example.com") + "\r<br/>\n" +
              link("https://notes.txt", "notes.txt") + "<br/>\n<br/>\n"},
         {"a line feed inside a run", defaults, "a.b\nc.io", std::string("a.b<br/>\n") + link("https://c.io", "c.io")},
+    };
+}
+
+// Dotted words that are links, and those that are not.
+std::vector<Case> dotted_words() {
+    return {
         {"dates and versions", defaults, "2026.04.19 v1.2.3 V2.0 1.5", std::string("2026.04.19 v1.2.3 V2.0 1.5")},
         {"file names", defaults, "notes.txt sources.list README.md",
          link("https://notes.txt", "notes.txt") + " " + link("https://sources.list", "sources.list") + " " +
@@ -132,6 +151,12 @@ const std::vector<Case>& cases() {
          "ber.io",
          std::string("stra\xC3\x9F") + link("https://e.de", "e.de") + " caf\xC3\xA9.com \xC3\xBC" +
              link("https://ber.io", "ber.io")},
+    };
+}
+
+// Mail addresses and other "@".
+std::vector<Case> at_signs() {
+    return {
         {"a mail address", defaults, "mail@host.io", std::string("mail@") + link("https://host.io", "host.io")},
         {"a mail address linked whole", whole_mail, "mail@host.io.", link("mailto:mail@host.io", "mail@host.io") + "."},
         {"two at signs", defaults, "a@b@c.io", std::string("a@b@") + link("https://c.io", "c.io")},
@@ -146,6 +171,12 @@ const std::vector<Case>& cases() {
          link("mailto:ada@example.org", "ada@example.org") + " ada@notes.txt"},
         {"an address in brackets", whole_mail, "(ada@example.org).",
          std::string("(") + link("mailto:ada@example.org", "ada@example.org") + ")."},
+    };
+}
+
+// Schemes and other ":".
+std::vector<Case> colons() {
+    return {
         {"a colon before a domain", defaults, "a:b.com", std::string("a:") + link("https://b.com", "b.com")},
         {"a scheme inside a word", defaults, "seehttps://example.com",
          std::string("see") + link("https://example.com", "https://example.com")},
@@ -156,6 +187,12 @@ const std::vector<Case>& cases() {
         {"a scheme separator alone", defaults, "://example.com",
          std::string("://") + link("https://example.com", "example.com")},
         {"colons only", defaults, ":: a:b", std::string(":: a:b")},
+    };
+}
+
+// References to sections, with links and line feeds beside them.
+std::vector<Case> section_references() {
+    return {
         {"a section reference", sections, "See Section 2.1.",
          std::string("See ") + section_link("s-2-1", "Section 2.1") + "."},
         {"references in brackets", sections, "(\xC2\xA7 2.1) [section 3]",
@@ -176,7 +213,14 @@ const std::vector<Case>& cases() {
          section_link("s-2-1", "Section 2.1") + ": " + link("mailto:ada@example.org", "ada@example.org") +
              ", notes.txt &amp; " + link("https://x.org", "https://x.org")},
     };
-    return cases;
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (const auto& group : {escapes_beside_links(), text_edges_and_tails(), white_space_beyond_ascii(),
+                              dotted_words(), at_signs(), colons(), section_references()})
+        all.insert(all.end(), group.begin(), group.end());
+    return all;
 }
 
 TEST(RunningText, TrickyRunsGiveTheirHtml) {
