@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "inline.hpp"
 #include "support/check.hpp"
@@ -32,9 +33,35 @@ void report(std::string_view what, std::string_view actual, std::string_view exp
 bool only_own_tags(std::string_view html) {
     for (std::size_t pos = html.find('<'); pos != std::string_view::npos; pos = html.find('<', pos + 1)) {
         const std::string_view rest = html.substr(pos);
-        if (!rest.starts_with("<a href=\"") && !rest.starts_with("</a>") && !rest.starts_with("<br/>")) return false;
+        if (!rest.starts_with("<a href=\"") && !rest.starts_with("<a class=\"vlm-section-link\" href=\"#") &&
+            !rest.starts_with("</a>") && !rest.starts_with("<br/>"))
+            return false;
     }
     return true;
+}
+
+// The render settings that change the link rules, one at a time and together.
+std::vector<render::InlineOptions> link_settings() {
+    static const render::SectionAnchors anchors = {{"1", "s-1"}, {"2.1", "s-2-1"}, {"2", "a&b"}};
+    return {{.known_domains_only = true},
+            {.whole_mail_addresses = true},
+            {.sections = &anchors},
+            {.known_domains_only = true, .whole_mail_addresses = true, .sections = &anchors}};
+}
+
+// Under each link setting the same safety holds, and appending to a string
+// that holds text already keeps that text: a run that the link rules take
+// over after an escape in it was written is taken back only to where it began.
+void check_link_settings(std::string_view text) {
+    for (const render::InlineOptions& options : link_settings()) {
+        std::string html;
+        render::append_inline(html, text, options);
+        require(only_own_tags(html), "no raw \"<\" besides the links and line breaks, under every link setting");
+        require(html.find('{') == std::string::npos, "no \"{\" survives escaping, under every link setting");
+        std::string appended = "x&amp;";
+        render::append_inline(appended, text, options);
+        require(appended == "x&amp;" + html, "append_inline appends the same text under every link setting");
+    }
 }
 
 }  // namespace
@@ -53,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string appended = "x";
     render::append_inline(appended, text);
     require(appended == "x" + html, "append_inline appends what render_inline returns");
+    check_link_settings(text);
 
     require(render::escape_html(text) == model::escape_html(text),
             "escape_html replaces the five characters and \"{\"");
