@@ -42,6 +42,24 @@ void BM_RenderInlineProse(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderInlineProse)->Arg(400)->Arg(1 << 20);
 
+// The same prose with every link setting on: known domains only, whole mail
+// addresses, and section references, for which every stop is looked at.
+void BM_RenderInlineProseLinkSettings(benchmark::State& state) {
+    const std::string text = generate_prose(1 << 20);
+    const vellumo::render::SectionAnchors anchors = {{"1", "s-1"}, {"2.1", "s-2-1"}};
+    const vellumo::render::InlineOptions options{.known_domains_only = true,
+                                                 .whole_mail_addresses = true,
+                                                 .sections = &anchors};
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        vellumo::render::append_inline(out, text, options);
+        benchmark::DoNotOptimize(out.data());
+    }
+    set_bytes(state, text.size());
+}
+BENCHMARK(BM_RenderInlineProseLinkSettings);
+
 // One paragraph of 10,000-character words without links (the longest a line
 // may be). Per byte it should cost about what prose costs, never a multiple
 // of the word length.
