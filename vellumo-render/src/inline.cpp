@@ -138,6 +138,10 @@ struct SectionReference {
 
 std::optional<SectionReference> section_reference_at(std::string_view text, std::size_t pos,
                                                      const SectionAnchors& anchors) {
+    // Every reference begins with a bracket, "S", "s" or the first byte of "§".
+    if (pos >= text.size()) return std::nullopt;
+    if (const char first = text[pos]; first != '(' && first != '[' && first != 'S' && first != 's' && first != '\xC2')
+        return std::nullopt;
     std::size_t word = pos;
     while (word < text.size() && (text[word] == '(' || text[word] == '[')) ++word;
     const std::string_view rest = text.substr(word);
@@ -432,7 +436,8 @@ bool is_link_domain(std::string_view core, bool known_only) {
         label_start = pos + 1;
         label_classes = 0;
     }
-    if (known_only && !is_known_top_level_domain(core.substr(last_label, host_end - last_label))) return false;
+    if (known_only && !link_rules::is_known_lowercase_top_level_domain(core.substr(last_label, host_end - last_label)))
+        return false;
     // Past the host ("/" and a path): neither "@" nor "://".
     const std::string_view path = core.substr(host_end);
     return path.empty() || (path.find('@') == std::string_view::npos && path.find("://") == std::string_view::npos);

@@ -4,7 +4,9 @@
 // characters stay outside the link. Shared by the public link functions and the
 // linear link-start search, so both read the same rules.
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "public_suffix.hpp"
@@ -75,6 +77,14 @@ inline bool is_bad_label_join(char first, char second) {
     return (first == '.' && (second == '.' || second == '-')) || (first == '-' && second == '.');
 }
 
+// Whether a label of ASCII lowercase letters is a known top-level domain: the
+// list is lowercase and sorted, so the label is looked up as it stands,
+// without the lowered copy that a label in any letter case needs.
+inline bool is_known_lowercase_top_level_domain(std::string_view label) {
+    const std::span<const std::string_view> labels = known_top_level_domains();
+    return std::binary_search(labels.begin(), labels.end(), label);
+}
+
 // Whether the host ending at `host_end` ends in a label of two or more lowercase
 // letters after a dot, which with `known_only` is also a known top-level
 // domain. Only looks left until the first character that is not a lowercase
@@ -83,7 +93,7 @@ inline bool host_ends_in_top_label(std::string_view text, std::size_t host_end, 
     std::size_t start = host_end;
     while (start > 0 && text_chars::is_ascii_lower(text[start - 1])) --start;
     if (!(start > 0 && text[start - 1] == '.' && host_end - start >= 2)) return false;
-    return !known_only || is_known_top_level_domain(text.substr(start, host_end - start));
+    return !known_only || is_known_lowercase_top_level_domain(text.substr(start, host_end - start));
 }
 
 }  // namespace vellumo::render::link_rules
