@@ -11,7 +11,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "json_escape.hpp"
@@ -58,8 +57,8 @@ private:
 };
 
 // An object key as written: the quoted name, ':' and a space, padded to a
-// fixed size so that it is copied in one store. A field of a node's type with
-// its value ("type": "section") is a key too (typed_key).
+// fixed size so that it is copied without a loop or a call. A node's type
+// field with its value ("type": "section") is a key too (Key::typed).
 class Key {
 public:
     static constexpr std::size_t capacity = 32;
@@ -121,7 +120,10 @@ public:
     }
 
     void string(std::string_view text) {
-        if (text.size() > string_part_size) return long_string(text);
+        if (text.size() > string_part_size) {
+            long_string(text);
+            return;
+        }
         char* out = buffer_.room(max_escaped_size * text.size() + 2);
         *out = '"';
         out = write_escaped(out + 1, text);

@@ -10,17 +10,36 @@
 
 namespace vellumo::ast {
 
-// The room of the longest escape for every byte is set aside once, and given
-// back after.
-void append_json_string(std::string& out, std::string_view text) {
+namespace {
+
+// Appends `part` escaped, between quotes if `quoted`: the room of the longest
+// escape for every byte is set aside, and what the escapes leave over given
+// back.
+void append_escaped(std::string& out, std::string_view part, bool quoted) {
     const std::size_t start = out.size();
-    out.resize_and_overwrite(start + json::max_escaped_size * text.size() + 2, [&](char* data, std::size_t) {
+    const std::size_t room = json::max_escaped_size * part.size() + (quoted ? 2 : 0);
+    out.resize_and_overwrite(start + room, [&](char* data, std::size_t) {
         char* end = data + start;
-        *end = '"';
-        end = json::write_escaped(end + 1, text);
-        *end = '"';
-        return static_cast<std::size_t>(end + 1 - data);
+        if (quoted) *end++ = '"';
+        end = json::write_escaped(end, part);
+        if (quoted) *end++ = '"';
+        return static_cast<std::size_t>(end - data);
     });
+}
+
+}  // namespace
+
+// A long text in parts, so that the room set aside stays small next to it.
+void append_json_string(std::string& out, std::string_view text) {
+    constexpr std::size_t part_size = std::size_t{64} * 1024;
+    if (text.size() <= part_size) {
+        append_escaped(out, text, true);
+        return;
+    }
+    out.push_back('"');
+    for (std::size_t from = 0; from < text.size(); from += part_size)
+        append_escaped(out, text.substr(from, part_size), false);
+    out.push_back('"');
 }
 
 void append_json_double(std::string& out, double value) {

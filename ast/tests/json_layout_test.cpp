@@ -136,6 +136,9 @@ TEST(JsonLayout, LongTextsAreWrittenWhole) {
         const std::string expected =
             reference_document("paragraph", {"\"text\": " + reference_string(text), "\"node_id\": \"p\""});
         EXPECT_EQ(to_json(document_of(Node(Paragraph{text, "p"}))), expected) << length;
+        std::string appended = "before";
+        append_json_string(appended, text);
+        EXPECT_EQ(appended, "before" + reference_string(text)) << length;
     }
 }
 
