@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <tuple>
 
 #include "link_rules.hpp"
@@ -57,10 +56,8 @@ void append_link(std::string& out, std::string_view target_prefix, std::string_v
     const std::size_t end = start + open.size() + target_prefix.size() + middle.size() + 2 * core.size() + close.size();
     out.resize_and_overwrite(end, [&](char* data, std::size_t) {
         char* next = data + start;
-        const auto put = [&next](std::string_view piece) {
-            std::memcpy(next, piece.data(), piece.size());
-            next += piece.size();
-        };
+        // An empty piece (no target prefix) may have no data at all, which memcpy must not see.
+        const auto put = [&next](std::string_view piece) { next = std::copy(piece.begin(), piece.end(), next); };
         put(open);
         put(target_prefix);
         put(core);
