@@ -104,12 +104,18 @@ inline bool is_domain_start(const Lookahead& here, std::size_t core_end, bool co
 inline std::optional<LinkStart> leftmost_link_start(std::string_view run, bool known_only) {
     const std::size_t core_end = shortest_core_end(run);
     const bool core_end_has_top_label = link_rules::host_ends_in_top_label(run, core_end, known_only);
+    // Every scheme holds a ":"; without a "/" every host ends where the core
+    // does, so without a top label there no position can begin a link (a long
+    // dotted word is rejected without being walked).
+    constexpr auto npos = std::string_view::npos;
+    const bool may_hold_scheme = run.find(':') != npos;
+    if (!may_hold_scheme && !core_end_has_top_label && run.find('/') == npos) return std::nullopt;
 
     std::optional<LinkStart> leftmost;
     Lookahead here(run.size(), known_only);
     for (std::size_t pos = run.size(); pos-- > 0;) {
         here.step_to(run, pos);
-        if (link_rules::scheme_length_at(run, pos) != 0)
+        if (may_hold_scheme && link_rules::scheme_length_at(run, pos) != 0)
             leftmost = LinkStart{pos, true};
         else if (text_chars::is_ascii_alnum(run[pos]) && is_domain_start(here, core_end, core_end_has_top_label))
             leftmost = LinkStart{pos, false};
