@@ -116,6 +116,25 @@ TEST(FileStampTest, HashesCountOnlyWhenBothStampsHaveOne) {
     EXPECT_FALSE(same_file_state(a, b));
 }
 
+// A one-byte change anywhere gives another hash: in a word of any lane, in
+// the last bytes that go in one at a time, across a block of the read.
+TEST(HashFileTest, EveryByteCounts) {
+    const test_support::TempDir dir("hash-file");
+    const std::string text(65536 + 100, 'x');
+    const auto original = hash_file(dir.write("original", text));
+    ASSERT_TRUE(original);
+    EXPECT_EQ(hash_file(dir.write("copy", text)), original);
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{31}, std::size_t{32}, std::size_t{65535},
+          std::size_t{65536}, std::size_t{65536 + 95}, std::size_t{65536 + 99}}) {
+        std::string changed = text;
+        changed[at] = 'y';
+        EXPECT_NE(hash_file(dir.write("changed", changed)), original) << "byte " << at;
+    }
+    EXPECT_NE(hash_file(dir.write("longer", text + "x")), original);
+    EXPECT_FALSE(hash_file(dir.path() / "absent"));
+}
+
 // When files are read.
 
 constexpr std::int64_t millisecond = 1'000'000;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -18,12 +19,36 @@ namespace {
 
 constexpr std::int64_t nanoseconds_per_second = 1'000'000'000;
 
-void fnv1a(std::uint64_t& hash, std::string_view bytes) {
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
+// A hash of a file's bytes, compared only with hashes taken by the same run.
+// Words of eight bytes go to four lanes in turn, so that one lane's
+// multiplications overlap with the others' (a byte at a time, a 10 MB source
+// took 15 ms to hash after each edit). Blocks are read in whole multiples of
+// 32 bytes, so only a file's last bytes go in one at a time.
+class ContentHash {
+public:
+    void add(std::string_view bytes) {
+        std::size_t pos = 0;
+        for (; pos + 32 <= bytes.size(); pos += 32)
+            for (std::size_t lane = 0; lane < lanes_.size(); ++lane) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes.data() + pos + 8 * lane, 8);
+                lanes_[lane] = (lanes_[lane] ^ word) * multiplier;
+                lanes_[lane] ^= lanes_[lane] >> 29;
+            }
+        for (; pos < bytes.size(); ++pos) lanes_[0] = (lanes_[0] ^ static_cast<unsigned char>(bytes[pos])) * multiplier;
+        length_ += bytes.size();
     }
-}
+    [[nodiscard]] std::uint64_t value() const {
+        std::uint64_t hash = length_;
+        for (const std::uint64_t lane : lanes_) hash = (hash ^ lane) * multiplier;
+        return hash ^ (hash >> 32);
+    }
+
+private:
+    static constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
+    std::array<std::uint64_t, 4> lanes_{0xcbf29ce484222325ULL, 1, 2, 3};
+    std::uint64_t length_ = 0;
+};
 
 }  // namespace
 
@@ -31,12 +56,12 @@ void fnv1a(std::uint64_t& hash, std::string_view bytes) {
 std::optional<std::uint64_t> hash_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    ContentHash hash;
     std::array<char, 65536> block;
     while (file.read(block.data(), block.size()) || file.gcount() > 0)
-        fnv1a(hash, std::string_view(block.data(), static_cast<std::size_t>(file.gcount())));
+        hash.add(std::string_view(block.data(), static_cast<std::size_t>(file.gcount())));
     if (file.bad()) return std::nullopt;
-    return hash;
+    return hash.value();
 }
 
 std::int64_t racy_window(const FileStamp& stamp) {
