@@ -93,31 +93,30 @@ for bytes in "${sources[@]}"; do
     -n "${names[0]}" -n "${names[1]}" -n "${names[2]}" -n "${names[3]}" "${commands[@]}"
 done
 
-echo
-echo "== Ratios (mean time, vellumo / cmark and vellumo / md4c, within one hyperfine run)"
-for bytes in "${sources[@]}"; do
-  csv="$scratch/times-$bytes.csv"
-  cmark_mean="$(mean_seconds "$csv" 3)"
-  md4c_mean="$(mean_seconds "$csv" 4)"
-  printf '%9s: parse %s   build %s   (cmark)   parse %s   build %s   (md4c)\n' "$bytes" \
-    "$(ratio "$(mean_seconds "$csv" 1)" "$cmark_mean")" "$(ratio "$(mean_seconds "$csv" 2)" "$cmark_mean")" \
-    "$(ratio "$(mean_seconds "$csv" 1)" "$md4c_mean")" "$(ratio "$(mean_seconds "$csv" 2)" "$md4c_mean")"
-done
+# print_ratios MEASURE: for every source, parse and build against cmark and
+# md4c by MEASURE (mean_seconds or cpu_seconds) of one hyperfine run.
+print_ratios() {
+  local measure="$1" bytes csv cmark md4c_value
+  for bytes in "${sources[@]}"; do
+    csv="$scratch/times-$bytes.csv"
+    cmark="$("$measure" "$csv" 3)"
+    md4c_value="$("$measure" "$csv" 4)"
+    printf '%9s: parse %s   build %s   (cmark)   parse %s   build %s   (md4c)   md4c %.1f ms\n' "$bytes" \
+      "$(ratio "$("$measure" "$csv" 1)" "$cmark")" "$(ratio "$("$measure" "$csv" 2)" "$cmark")" \
+      "$(ratio "$("$measure" "$csv" 1)" "$md4c_value")" "$(ratio "$("$measure" "$csv" 2)" "$md4c_value")" \
+      "$(awk -v s="$md4c_value" 'BEGIN { print s * 1000 }')"
+  done
+}
+# Processor time is what the speed goals are stated in: wall time also counts
+# waiting for the other programs that share the machine.
+cpu_seconds() { awk -F, -v row="$2" 'NR == row + 1 { print $5 + $6 }' "$1"; }
 
 echo
+echo "== Ratios (mean time, vellumo / cmark and vellumo / md4c, within one hyperfine run)"
+print_ratios mean_seconds
+echo
 echo "== Processor time (user + system, mean; vellumo / cmark and vellumo / md4c, within one hyperfine run)"
-# What the speed goals are stated in: wall time also counts waiting for the
-# other programs that share the machine.
-cpu_seconds() { awk -F, -v row="$2" 'NR == row + 1 { print $5 + $6 }' "$1"; }
-for bytes in "${sources[@]}"; do
-  csv="$scratch/times-$bytes.csv"
-  cmark_cpu="$(cpu_seconds "$csv" 3)"
-  md4c_cpu="$(cpu_seconds "$csv" 4)"
-  printf '%9s: parse %s   build %s   (cmark)   parse %s   build %s   (md4c)   md4c %.1f ms\n' "$bytes" \
-    "$(ratio "$(cpu_seconds "$csv" 1)" "$cmark_cpu")" "$(ratio "$(cpu_seconds "$csv" 2)" "$cmark_cpu")" \
-    "$(ratio "$(cpu_seconds "$csv" 1)" "$md4c_cpu")" "$(ratio "$(cpu_seconds "$csv" 2)" "$md4c_cpu")" \
-    "$(awk -v s="$md4c_cpu" 'BEGIN { print s * 1000 }')"
-done
+print_ratios cpu_seconds
 
 echo
 echo "== Growth from 1 MB to 10 MB (mean time at 10 MB / at 1 MB; linear is about 10)"

@@ -11,13 +11,6 @@
 
 namespace vellumo::text {
 
-namespace {
-
-// ASCII white space as Unicode's White_Space property has it: tab to carriage return, and space.
-bool is_ascii_whitespace(unsigned char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
-
-}  // namespace
-
 std::size_t skip_ascii(std::string_view bytes, std::size_t pos) {
     const std::size_t n = bytes.size();
 #ifdef __SSE2__
@@ -145,7 +138,7 @@ std::string_view trim_start(std::string_view text) {
     while (pos < text.size()) {
         const auto byte = static_cast<unsigned char>(text[pos]);
         if (byte < 0x80) {  // most text: no decoding needed
-            if (!is_ascii_whitespace(byte)) break;
+            if (!is_unicode_whitespace(byte)) break;
             ++pos;
             continue;
         }
@@ -161,7 +154,7 @@ std::string_view trim_end(std::string_view text) {
     while (end > 0) {
         const auto byte = static_cast<unsigned char>(text[end - 1]);
         if (byte < 0x80) {  // most text: no decoding needed
-            if (!is_ascii_whitespace(byte)) break;
+            if (!is_unicode_whitespace(byte)) break;
             --end;
             continue;
         }
